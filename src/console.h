@@ -1,0 +1,58 @@
+// Console helpers shared by every screen: output that is never held back,
+// the screen furniture, and the answers read from one buffered input.
+#ifndef VELMORA_CONSOLE_H_
+#define VELMORA_CONSOLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+// Connects the console to the process's standard input and output,
+// clearing and pausing natively when they are terminals.
+void UseStandardConsole();
+
+// Connects the console to the given streams, as a pipe would be: clear
+// screen is a form feed and the pause does not wait. Used by tests.
+void UseConsoleStreams(std::istream& in, std::ostream& out);
+
+// Every write reaches the console at once.
+void Write(std::string_view text);
+void WriteLine(std::string_view text = {});
+void WriteByte(unsigned char byte);
+void WriteNumber(std::int32_t value);
+
+// Erases the console; off a terminal, one form feed marks the new screen.
+void ClearScreen();
+
+// The three banner lines, then empty_lines empty lines.
+void ScreenHeader(int empty_lines);
+
+// ">" written just before an answer is read.
+void PromptMarker();
+
+// Waits for a key press on a terminal (never off one), with its own prompt.
+void Pause();
+
+// Reads a signed decimal integer: leading whitespace skipped, an optional
+// sign, digits up to the first character that cannot continue the number,
+// which stays in the input. Returns false when no number is read: then
+// `value` is unchanged and, unless the input has ended, the rest of that
+// line, its line end included, is discarded.
+bool ReadNumber(std::int32_t& value);
+
+// Reads the numeric answer of a key prompt. An answer that yields no number
+// is reported, and the caller's screen ends without a result.
+bool ReadKey(std::int32_t& key);
+
+// Reads a run of non-whitespace characters, leading whitespace skipped, into
+// buffer[0..size); characters past size are discarded up to the next
+// whitespace, which stays in the input. Returns the full length of the word
+// as typed (so a result above size means it was cut), or 0 when the input
+// ended before a word.
+std::size_t ReadWord(char* buffer, std::size_t size);
+
+// True once an answer met the end of input (or an input error).
+bool InputEnded();
+
+#endif  // VELMORA_CONSOLE_H_

@@ -1,0 +1,4 @@
+#include "file.h"
+
+void FileCrypte() {}
+void FileDecrypte() {}

@@ -1,0 +1,96 @@
+#include "main.h"
+
+#include <cstdint>
+
+#include "console.h"
+#include "file.h"
+#include "menu.h"
+
+namespace {
+
+constexpr int kExitFollowUpQuit = 0;
+constexpr int kExitMenuQuit = 1;
+constexpr int kExitInputEnded = 1;
+
+void ShowMainMenu() {
+  ClearScreen();
+  ScreenHeader(1);
+  WriteLine("Logiciel de cryptage/decryptage rapide et sale (!)");
+  WriteLine("Ostrevane");
+  WriteLine();
+  WriteLine("Version 1.3 : Cryptage / decryptage texte et fichiers !!!");
+  WriteLine();
+  WriteLine("   1) Cryptage de texte");
+  WriteLine("   2) Decryptage de texte");
+  WriteLine("   3) Cryptage de fichier");
+  WriteLine("   4) Decryptage de fichier");
+  WriteLine("   5) A propos...");
+  WriteLine("   0) Quitter");
+  PromptMarker();
+}
+
+void ShowFollowUpPrompt() {
+  WriteLine();
+  WriteLine("0)Menu - 1)Quitter");
+  PromptMarker();
+}
+
+void RunAction(std::int32_t answer) {
+  switch (answer) {
+    case 1: SousMenuTextC(); break;
+    case 2: SousMenuTextD(); break;
+    case 3: FileCrypte(); break;
+    case 4: FileDecrypte(); break;
+    case 5: AboutScreen(); break;
+    default: break;
+  }
+}
+
+int EndOfInput() {
+  WriteLine();
+  return kExitInputEnded;
+}
+
+}  // namespace
+
+void AboutScreen() {
+  ClearScreen();
+  WriteLine("Velmora");
+  WriteLine("-------------------------------------------");
+  WriteLine();
+  WriteLine("Auteur : Tandrel (tandrel@velmora.example)");
+  WriteLine("Version : 1.3.5.0");
+  WriteLine("Date : 18/08/2003");
+  WriteLine();
+  WriteLine("-------------------------------------------");
+  WriteLine();
+  WriteLine("Velmora est un logiciel gratuit de cryptage rapide et simple.");
+  WriteLine(
+      "Avec Velmora, vous pouvez crypter/decrypter rapidement des messages "
+      "avec la methode de substitution (methode de Cesar) ");
+  // "manière" is written in ISO 8859-1: the single byte 0xE8.
+  WriteLine(
+      "De plus, avec Velmora, vous pouvez aussi crypter et decrypter des "
+      "fichiers de mani\xE8" "re a ce que personne ne puisse les lire...");
+}
+
+int MainLoop() {
+  std::int32_t z = 0;
+  while (true) {
+    ShowMainMenu();
+    if (!ReadNumber(z)) {
+      if (InputEnded()) return EndOfInput();
+      continue;
+    }
+    if (z == 0) return kExitMenuQuit;
+    if (z < 1 || z > 5) continue;
+    RunAction(z);
+    if (InputEnded()) return EndOfInput();
+    ShowFollowUpPrompt();
+    if (!ReadNumber(z)) {
+      if (InputEnded()) return EndOfInput();
+      continue;
+    }
+    if (z == 1) return kExitFollowUpQuit;
+  }
+}

@@ -1,0 +1,13 @@
+// The main loop: main menu, the chosen action, the follow-up prompt.
+#ifndef VELMORA_MAIN_H_
+#define VELMORA_MAIN_H_
+
+// Runs the main loop on the console until the user quits or the input ends,
+// and gives back the exit status: 0 for "1)Quitter" at the follow-up
+// prompt, 1 for "0) Quitter" at the main menu or the end of input.
+int MainLoop();
+
+// The About screen (main-menu answer 5).
+void AboutScreen();
+
+#endif  // VELMORA_MAIN_H_

@@ -1,0 +1,30 @@
+#include "scie.h"
+
+#include "cesar.h"
+#include "console.h"
+
+std::string SawTooth(const char* text, std::size_t size) {
+  std::string result;
+  for (std::size_t start : {0, 1}) {
+    for (std::size_t i = start; i < size; i += 2) {
+      const char CC = text[i];
+      if (CC != 0) result += CC;
+    }
+  }
+  return result;
+}
+
+void sciecrypte() {
+  WriteLine("Initialisation...");
+  char NCC[kTextSize] = {};
+  ClearScreen();
+  ScreenHeader(1);
+  WriteLine("Tapez le texte a crypter (max 100 caracteres) :");
+  PromptMarker();
+  if (ReadWord(NCC, kTextSize) == 0) return;
+  WriteLine();
+  WriteLine();
+  WriteLine("Voici le texte crypte :");
+  WriteLine();
+  Write(SawTooth(NCC, kTextSize));
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs one end-to-end dialogue: CASE/input goes to the program's standard
+# input in a scratch folder; the whole standard output must equal
+# CASE/output byte for byte, the exit status CASE/status, and nothing may
+# reach standard error. CASE/setup, when present, prepares the scratch
+# folder; CASE/check, when present, then inspects it. Both run in the
+# scratch folder with CASE in $E2E_CASE.
+#
+# Usage: run_case.sh CASE PROGRAM [ARGS...]
+# With E2E_CRLF=1 the program's line ends are expected as CR LF (a Windows
+# console program writing to a pipe); nothing else is allowed for.
+set -u
+case_dir=$(cd "$1" && pwd)
+shift
+export E2E_CASE=$case_dir
+scratch=$(mktemp -d)
+results=$(mktemp -d)
+trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch" "$results"' EXIT
+
+fail() {
+  echo "FAIL $(basename "$case_dir"): $*" >&2
+  exit 1
+}
+
+if [ -f "$case_dir/setup" ]; then
+  (cd "$scratch" && bash "$case_dir/setup") || fail "setup failed"
+fi
+
+(cd "$scratch" && "$@" <"$case_dir/input" >"$results/stdout" 2>"$results/stderr")
+status=$?
+
+expected="$case_dir/output"
+if [ "${E2E_CRLF:-0}" = 1 ]; then
+  sed 's/$/\r/' "$case_dir/output" >"$results/expected"
+  # sed adds a CR to a last line without a line end: take it off again.
+  if [ -n "$(tail -c 1 "$case_dir/output")" ]; then
+    truncate -s -1 "$results/expected"
+  fi
+  expected="$results/expected"
+fi
+
+if ! cmp -s "$expected" "$results/stdout"; then
+  echo "--- standard output differs; first difference:" >&2
+  cmp "$expected" "$results/stdout" >&2
+  diff <(od -c "$expected") <(od -c "$results/stdout") | head -n 40 >&2
+  fail "standard output"
+fi
+want_status=$(cat "$case_dir/status")
+[ "$status" = "$want_status" ] || fail "exit status $status, expected $want_status"
+if [ -s "$results/stderr" ]; then
+  head -c 4000 "$results/stderr" >&2
+  fail "standard error is not empty"
+fi
+if [ -f "$case_dir/check" ]; then
+  (cd "$scratch" && bash "$case_dir/check") || fail "check failed"
+fi
+echo "ok $(basename "$case_dir")"
