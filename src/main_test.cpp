@@ -1,0 +1,92 @@
+#include "main.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "console.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string output;
+};
+
+Outcome RunDialogue(const std::string& typed) {
+  std::istringstream in(typed);
+  std::ostringstream out;
+  UseConsoleStreams(in, out);
+  const int status = MainLoop();
+  return {status, out.str()};
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+const char kMenuTail[] = "   0) Quitter\n>";
+const char kFollowUp[] = "\n0)Menu - 1)Quitter\n>";
+
+TEST(MainLoop, EndsWithTheStatusOfTheWayOut) {
+  const struct {
+    const char* typed;
+    int status;
+    std::size_t menus;
+  } cases[] = {
+      {"0\n", 1, 1},             // "0) Quitter": nothing more is written
+      {"5\n1\n", 0, 1},          // "1)Quitter" at the follow-up prompt
+      {"5 1", 0, 1},             // both answers on one line
+      {"6\n-1\n5\n1\n", 0, 3},   // answers outside 0 to 5 show the menu again
+      {"5\n0\n5\n2\n5\n-3\n0\n", 1, 4},
+      {"", 1, 1},                // end of input at the main menu
+      {"5\n", 1, 1},             // end of input at the follow-up prompt
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const Outcome run = RunDialogue(c.typed);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(Count(run.output, kMenuTail), c.menus);
+  }
+  // Nothing is written after "0) Quitter", whatever follows in the input.
+  EXPECT_EQ(RunDialogue("0 5 1").output, RunDialogue("0").output);
+}
+
+TEST(MainLoop, NeverActsOnAValueLeftByAnEarlierAnswer) {
+  // An unreadable follow-up answer leads to the main menu; it must not
+  // reuse the 5 that z held from the main menu.
+  const Outcome run = RunDialogue("5\nabc\n0\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Count(run.output, kMenuTail), 2u);
+  EXPECT_EQ(Count(run.output, kFollowUp), 1u);
+
+  // An unreadable main-menu answer shows the menu again, without an action.
+  const Outcome again = RunDialogue("5\n2\nx\n0\n");
+  EXPECT_EQ(Count(again.output, kMenuTail), 3u);
+  EXPECT_EQ(Count(again.output, "Velmora\n---"), 1u);
+  EXPECT_EQ(again.status, 1);
+}
+
+TEST(MainLoop, EndOfInputWritesALineEnd) {
+  EXPECT_EQ(RunDialogue("").output.back(), '\n');
+  const Outcome run = RunDialogue("5\n");
+  EXPECT_EQ(run.output.substr(run.output.size() - std::size(kFollowUp)),
+            std::string(kFollowUp) + "\n");
+}
+
+TEST(MainLoop, ThousandsOfPassesThenQuit) {
+  std::string typed;
+  for (int i = 0; i < 5000; ++i) typed += "5 0\n";
+  typed += "5 1\n";
+  const Outcome run = RunDialogue(typed);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Count(run.output, kFollowUp), 5001u);
+}
+
+}  // namespace
