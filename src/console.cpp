@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "terminal.h"
+#include "platform.h"
 
 namespace {
 

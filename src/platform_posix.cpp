@@ -1,7 +1,10 @@
-// POSIX side of the console: ANSI clearing and a termios key-press wait.
-#include "terminal.h"
+// POSIX side of the platform: ANSI clearing, a termios key-press wait, and
+// files opened with their identity checked.
+#include "platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -115,4 +118,45 @@ void WaitForKeyPress() {
 
   for (size_t i = 0; i < std::size(kEndingSignals); ++i)
     sigaction(kEndingSignals[i], &previous[i], nullptr);
+}
+
+std::FILE* OpenFileForReading(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+std::FILE* OpenFileForWriting(const char* path, std::FILE* source,
+                              bool* regular) {
+  // Opened without truncation first: only once it is known not to be the
+  // source may the file be emptied.
+  const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat target {}, origin {};
+  const bool same = fstat(fd, &target) != 0 ||
+                    fstat(fileno(source), &origin) != 0 ||
+                    (target.st_dev == origin.st_dev &&
+                     target.st_ino == origin.st_ino);
+  *regular = S_ISREG(target.st_mode);
+  std::FILE* file = nullptr;
+  if (!same && (!*regular || ftruncate(fd, 0) == 0)) {
+    file = fdopen(fd, "wb");
+  }
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  setvbuf(file, nullptr, _IONBF, 0);
+  return file;
 }

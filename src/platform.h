@@ -1,9 +1,10 @@
 // Platform code for the console: terminal detection, clearing, the key-press
 // wait and the standard input buffer. One source file per platform implements
-// this header (terminal_posix.cpp, terminal_win.cpp); CMake picks one.
-#ifndef VELMORA_TERMINAL_H_
-#define VELMORA_TERMINAL_H_
+// this header (platform_posix.cpp, platform_windows.cpp); CMake picks one.
+#ifndef VELMORA_PLATFORM_H_
+#define VELMORA_PLATFORM_H_
 
+#include <cstdio>
 #include <iosfwd>
 #include <streambuf>
 
@@ -29,4 +30,16 @@ void ClearTerminal();
 // without Enter. Only called when standard input is a terminal.
 void WaitForKeyPress();
 
-#endif  // VELMORA_TERMINAL_H_
+// Opens a file to read its raw bytes, unbuffered (the caller reads in
+// blocks). Returns nullptr when it cannot be opened or is a directory.
+std::FILE* OpenFileForReading(const char* path);
+
+// Opens a file to write raw bytes, unbuffered, creating it or emptying it.
+// A file that is `source` itself, under any name (another spelling, a hard
+// or symbolic link), is left untouched and counts as one that cannot be
+// opened: nullptr. *regular tells whether the file is a regular one (not a
+// device or a pipe), which alone may be removed after a failure.
+std::FILE* OpenFileForWriting(const char* path, std::FILE* source,
+                              bool* regular);
+
+#endif  // VELMORA_PLATFORM_H_
