@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kPathSize = 200;
 
 // State of the file screens, set up again by each screen before use.
-unsigned char FileBlock[kFileBlockSize];
+// Page-aligned: the kernel copies into and out of it markedly faster.
+alignas(4096) unsigned char FileBlock[kFileBlockSize];
 std::FILE* fp = nullptr;   // the source
 std::FILE* cry = nullptr;  // the destination
 bool cry_is_regular = false;
