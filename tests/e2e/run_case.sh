@@ -8,11 +8,17 @@
 #
 # Usage: run_case.sh CASE PROGRAM [ARGS...]
 # With E2E_CRLF=1 the program's line ends are expected as CR LF (a Windows
-# console program writing to a pipe); nothing else is allowed for.
+# console program writing to a pipe); nothing else is allowed for. With
+# E2E_WINDOWS=1 a case marked CASE/posix-only (it needs /dev/full, say)
+# is skipped with status 77.
 set -u
 case_dir=$(cd "$1" && pwd)
 shift
 export E2E_CASE=$case_dir
+if [ "${E2E_WINDOWS:-0}" = 1 ] && [ -f "$case_dir/posix-only" ]; then
+  echo "skipped $(basename "$case_dir"): needs a POSIX system"
+  exit 77
+fi
 scratch=$(mktemp -d)
 results=$(mktemp -d)
 trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch" "$results"' EXIT
