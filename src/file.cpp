@@ -22,6 +22,8 @@ bool cry_is_regular = false;
 char NonCryptedFilePath[kPathSize];
 char CryptedFilePath[kPathSize];
 std::int32_t FileKey = 0;
+OpenForReadingFunction open_source = OpenFileForReading;
+OpenForWritingFunction open_destination = OpenFileForWriting;
 
 // Reads a path answer. A path that does not fit, or holds a zero byte, is
 // left empty so that neither it nor a shortened form of it is ever opened.
@@ -46,7 +48,7 @@ void CloseSource() {
 bool AskSource(char* path) {
   PromptMarker();
   if (!ReadPath(path)) return false;
-  fp = path[0] == '\0' ? nullptr : OpenFileForReading(path);
+  fp = path[0] == '\0' ? nullptr : open_source(path);
   if (fp == nullptr) {
     WriteLine("Erreur d'ouverture fichier. Le fichier existe t'il?");
     return false;
@@ -72,7 +74,7 @@ bool AskDestinationAndKey(char* path, const char* key_prompt) {
 // source itself, and closes the source.
 bool OpenDestination(const char* path) {
   cry = path[0] == '\0' ? nullptr
-                        : OpenFileForWriting(path, fp, &cry_is_regular);
+                        : open_destination(path, fp, &cry_is_regular);
   if (cry == nullptr) {
     WriteLine("Erreur d'ouverture fichier.");
     CloseSource();
@@ -88,7 +90,9 @@ LoopResult ByteLoop(unsigned char shift) {
   while (true) {
     const std::size_t n = std::fread(FileBlock, 1, kFileBlockSize, fp);
     ShiftBytes(FileBlock, n, shift);
-    if (std::fwrite(FileBlock, 1, n, cry) != n) return kLoopWriteError;
+    if (std::fwrite(FileBlock, 1, n, cry) != n || std::ferror(cry)) {
+      return kLoopWriteError;
+    }
     if (n < kFileBlockSize) return std::ferror(fp) ? kLoopReadError : kLoopDone;
   }
 }
@@ -128,6 +132,12 @@ void StartScreen(const char* title) {
 }
 
 }  // namespace
+
+void SetFileOpeners(OpenForReadingFunction open_for_reading,
+                    OpenForWritingFunction open_for_writing) {
+  open_source = open_for_reading;
+  open_destination = open_for_writing;
+}
 
 void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift) {
   for (std::size_t i = 0; i < size; ++i) {
