@@ -8,7 +8,7 @@
 
 // Size of the block the byte loop moves at a time; memory use does not grow
 // with the size of the file.
-constexpr std::size_t kFileBlockSize = 256 * 1024;
+constexpr std::size_t kFileBlockSize = std::size_t{256} * 1024;
 
 // Adds shift to every byte of data, modulo 256. A plain loop that the
 // compiler turns into vector instructions.

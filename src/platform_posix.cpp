@@ -96,7 +96,8 @@ void ClearTerminal() {
 
 void WaitForKeyPress() {
   if (tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
-  struct sigaction restore = {}, previous[std::size(kEndingSignals)];
+  struct sigaction restore = {};
+  struct sigaction previous[std::size(kEndingSignals)];
   restore.sa_handler = RestoreAndReraise;
   sigemptyset(&restore.sa_mask);
   for (size_t i = 0; i < std::size(kEndingSignals); ++i)
@@ -143,7 +144,8 @@ std::FILE* OpenFileForWriting(const char* path, std::FILE* source,
   // source may the file be emptied.
   const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  struct stat target {}, origin {};
+  struct stat target {};
+  struct stat origin {};
   const bool same = fstat(fd, &target) != 0 ||
                     fstat(fileno(source), &origin) != 0 ||
                     (target.st_dev == origin.st_dev &&

@@ -31,7 +31,7 @@ class InputBuffer : public std::streambuf {
   }
 
  private:
-  char data_[4096];
+  char data_[4096] = {};
 };
 
 InputBuffer input_buffer;

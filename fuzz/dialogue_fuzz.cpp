@@ -1,0 +1,86 @@
+// Fuzz target: the whole program, in-process, with arbitrary bytes as its
+// standard input. The file screens are confined to a scratch folder: a path
+// that could leave it (absolute, or with a ".." component) counts as a file
+// that cannot be opened. Every run must end, at "0) Quitter", "1)Quitter" or
+// the end of the input.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "file.h"
+#include "main.h"
+#include "platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool StaysInScratch(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::FILE* ConfinedOpenForReading(const char* path) {
+  return StaysInScratch(path) ? OpenFileForReading(path) : nullptr;
+}
+
+std::FILE* ConfinedOpenForWriting(const char* path, std::FILE* source,
+                                  bool* regular) {
+  return StaysInScratch(path) ? OpenFileForWriting(path, source, regular)
+                              : nullptr;
+}
+
+// The scratch folder as every run finds it: a small file with awkward
+// bytes, an empty one, a hard and a symbolic link to the first, a folder.
+void ResetScratch() {
+  for (const auto& entry : fs::directory_iterator(fs::current_path())) {
+    fs::remove_all(entry.path());
+  }
+  std::ofstream("a", std::ios::binary) << std::string("ab\0\r\n\x1a\xff", 7);
+  std::ofstream empty("b", std::ios::binary);
+  fs::create_hard_link("a", "h");
+  fs::create_symlink("a", "l");
+  fs::create_directory("d");
+}
+
+char scratch[] = "/tmp/velmora-fuzz.XXXXXX";
+
+void RemoveScratch() {
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
+  std::atexit(RemoveScratch);
+  SetFileOpeners(ConfinedOpenForReading, ConfinedOpenForWriting);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  ResetScratch();
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  std::ostringstream out;
+  UseConsoleStreams(in, out);
+  const int status = MainLoop();
+  if (status != 0 && status != 1) std::abort();
+  return 0;
+}
