@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@ std::ostream* output = nullptr;
 bool input_is_terminal = false;
 bool output_is_terminal = false;
 bool input_ended = false;
+std::size_t progress_width = 0;  // characters of the progress line shown
 
 bool IsSpace(Traits::int_type c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
@@ -62,6 +64,7 @@ void UseConsoleStreams(std::istream& in, std::ostream& out) {
   input_is_terminal = false;
   output_is_terminal = false;
   input_ended = false;
+  progress_width = 0;
 }
 
 void Write(std::string_view text) {
@@ -81,6 +84,27 @@ void WriteByte(unsigned char byte) {
 }
 
 void WriteNumber(std::int32_t value) { Write(std::to_string(value)); }
+
+void ShowProgress(std::string_view line) {
+  if (!output_is_terminal) return;
+  std::string text = "\r";
+  text += line;
+  // Blanks pad a line shorter than the one it replaces.
+  if (line.size() < progress_width) {
+    text.append(progress_width - line.size(), ' ');
+  }
+  progress_width = std::max(progress_width, line.size());
+  Write(text);
+}
+
+void EraseProgress() {
+  if (progress_width == 0) return;
+  std::string blank(progress_width + 2, ' ');
+  blank.front() = '\r';
+  blank.back() = '\r';
+  Write(blank);
+  progress_width = 0;
+}
 
 void ClearScreen() {
   if (output_is_terminal) {

@@ -22,6 +22,14 @@ void WriteLine(std::string_view text = {});
 void WriteByte(unsigned char byte);
 void WriteNumber(std::int32_t value);
 
+// Shows `line` in place of the previous progress line, on a terminal only:
+// off a terminal nothing is written, so recorded dialogues stay the same.
+void ShowProgress(std::string_view line);
+
+// Blanks the progress line, if one is shown, and leaves the cursor at its
+// start, so that the screen reads as if it had never been there.
+void EraseProgress();
+
 // Erases the console; off a terminal, one form feed marks the new screen.
 void ClearScreen();
 

@@ -1,8 +1,11 @@
 #include "file.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "cesar.h"
 #include "console.h"
@@ -83,10 +86,43 @@ bool OpenDestination(const char* path) {
   return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A long byte loop shows its progress once it has run for a second, then
+// four times a second.
+constexpr auto kProgressDelay = std::chrono::seconds(1);
+constexpr auto kProgressPeriod = std::chrono::milliseconds(250);
+
+// "Progression : 42 % - 107.5 Mo sur 256.0 Mo - 812.3 Mo/s"; without the
+// percentage and the total when the size of the source is unknown (0).
+std::string ProgressLine(std::uint64_t done, std::uint64_t total,
+                         Clock::duration elapsed) {
+  constexpr double kMegabyte = 1024.0 * 1024.0;
+  const double seconds = std::chrono::duration<double>(elapsed).count();
+  const double rate = static_cast<double>(done) / kMegabyte / seconds;
+  char line[128];
+  if (total > 0) {
+    const std::uint64_t percent = done >= total ? 100 : done * 100 / total;
+    std::snprintf(line, sizeof line,
+                  "Progression : %d %% - %.1f Mo sur %.1f Mo - %.1f Mo/s",
+                  static_cast<int>(percent),
+                  static_cast<double>(done) / kMegabyte,
+                  static_cast<double>(total) / kMegabyte, rate);
+  } else {
+    std::snprintf(line, sizeof line, "Progression : %.1f Mo - %.1f Mo/s",
+                  static_cast<double>(done) / kMegabyte, rate);
+  }
+  return line;
+}
+
 enum LoopResult { kLoopDone, kLoopReadError, kLoopWriteError };
 
-// Moves every byte of the source to the destination, shifted.
-LoopResult ByteLoop(unsigned char shift) {
+// Moves every byte of the source to the destination, shifted. `total` is
+// the size of the source, for the progress line (0 when unknown).
+LoopResult ByteLoop(unsigned char shift, std::uint64_t total) {
+  const Clock::time_point start = Clock::now();
+  Clock::time_point next_progress = start + kProgressDelay;
+  std::uint64_t done = 0;
   while (true) {
     const std::size_t n = std::fread(FileBlock, 1, kFileBlockSize, fp);
     ShiftBytes(FileBlock, n, shift);
@@ -94,14 +130,29 @@ LoopResult ByteLoop(unsigned char shift) {
       return kLoopWriteError;
     }
     if (n < kFileBlockSize) return std::ferror(fp) ? kLoopReadError : kLoopDone;
+    done += n;
+    const Clock::time_point now = Clock::now();
+    if (now >= next_progress) {
+      ShowProgress(ProgressLine(done, total, now - start));
+      next_progress = now + kProgressPeriod;
+    }
   }
+}
+
+// Size of a regular source file; 0 when it is unknown (a pipe, say).
+std::uint64_t SourceSize(const char* path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
 }
 
 // Runs the byte loop and closes both files. A failure is reported in place
 // of the closing messages, and the incomplete destination is removed.
 // Returns true when every byte is written and both files closed.
-bool Convert(const char* destination, unsigned char shift) {
-  LoopResult result = ByteLoop(shift);
+bool Convert(const char* source, const char* destination,
+             unsigned char shift) {
+  LoopResult result = ByteLoop(shift, SourceSize(source));
+  EraseProgress();
   CloseSource();
   if (std::fclose(cry) != 0 && result == kLoopDone) result = kLoopWriteError;
   cry = nullptr;
@@ -160,7 +211,9 @@ void FileCrypte() {
   WriteLine("Cryptage...");
   WriteLine();
   if (!OpenDestination(CryptedFilePath)) return;
-  if (!Convert(CryptedFilePath, KeyShift(FileKey))) return;
+  if (!Convert(NonCryptedFilePath, CryptedFilePath, KeyShift(FileKey))) {
+    return;
+  }
   ReportSuccess();
 }
 
@@ -180,7 +233,10 @@ void FileDecrypte() {
   WriteLine();
   WriteLine();
   if (!OpenDestination(NonCryptedFilePath)) return;
-  if (!Convert(NonCryptedFilePath, InverseShift(KeyShift(FileKey)))) return;
+  if (!Convert(CryptedFilePath, NonCryptedFilePath,
+               InverseShift(KeyShift(FileKey)))) {
+    return;
+  }
   WriteLine(")");
   WriteLine();
   ReportSuccess();

@@ -1,14 +1,20 @@
 // Runs the program on a pseudo-terminal, as a person at a terminal would:
 // clear screen must use the terminal's escape sequence, and the pause must
 // wait for a key press without taking answers typed ahead of it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -118,6 +124,121 @@ TEST_F(PtyTest, PauseLeavesAnswersTypedAheadForTheNextAnswer) {
   ASSERT_TRUE(ReadUntil("0)Menu - 1)Quitter\r\n>"));
   Type("1\n");
   EXPECT_EQ(ExitStatus(), 0);
+}
+
+// What a terminal shows of `output`: carriage returns, line ends and
+// overwritten characters applied, escape sequences left out, trailing
+// blanks trimmed.
+std::vector<std::string> Render(const std::string& output) {
+  std::vector<std::string> rows(1);
+  std::size_t row = 0;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const char c = output[i];
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      if (++row == rows.size()) rows.emplace_back();
+    } else if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+      i += 2;
+      while (i < output.size() && !std::isalpha(static_cast<unsigned char>(output[i]))) ++i;
+    } else {
+      std::string& line = rows[row];
+      if (line.size() <= column) line.resize(column + 1, ' ');
+      line[column++] = c;
+    }
+  }
+  for (std::string& line : rows) line.erase(line.find_last_not_of(' ') + 1);
+  return rows;
+}
+
+// The progress line of a long byte loop shows on a terminal, and is gone
+// from the finished screen. The destination is a pipe that this test drains
+// slowly, so that the loop runs for about two seconds.
+TEST_F(PtyTest, ProgressOfALongFileLoopLeavesTheScreenAsIfItWasNeverThere) {
+  char folder[] = "/tmp/velmora-pty.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string source = std::string(folder) + "/plain.bin";
+  const std::string destination = std::string(folder) + "/slow.pipe";
+  constexpr std::size_t kSize = 24u << 20;
+  {
+    std::ofstream out(source, std::ios::binary);
+    std::string chunk(1 << 20, '\0');
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 7);
+    for (std::size_t i = 0; i < kSize / chunk.size(); ++i) out << chunk;
+  }
+  ASSERT_EQ(mkfifo(destination.c_str(), 0600), 0);
+  std::size_t drained = 0;
+  bool shifted = true;
+  std::thread drain([&] {
+    const int fd = open(destination.c_str(), O_RDONLY);
+    std::vector<char> buffer(1 << 20);
+    ssize_t n;
+    while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
+      for (ssize_t i = 0; i < n; ++i) {
+        const auto want = static_cast<char>(((drained + i) % (1 << 20)) * 7 + 1);
+        shifted = shifted && buffer[i] == want;
+      }
+      // About 12 MiB a second: a pause after each MiB.
+      if ((drained + n) >> 20 != drained >> 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      }
+      drained += static_cast<std::size_t>(n);
+    }
+    close(fd);
+  });
+
+  ASSERT_TRUE(ReadUntil("   0) Quitter\r\n>"));
+  Type("3\n");
+  ASSERT_TRUE(ReadUntil("a crypter\r\n>"));
+  Type(source + "\n");
+  ASSERT_TRUE(ReadUntil("au final\r\n>"));
+  Type(destination + "\n");
+  ASSERT_TRUE(ReadUntil("(chiffre ou nombre)\r\n>"));
+  const std::size_t answered = seen_.size();
+  Type("1\n");
+  ASSERT_TRUE(ReadUntil("0)Menu - 1)Quitter\r\n>", 30000)) << seen_.substr(answered);
+  drain.join();
+  EXPECT_EQ(drained, kSize);
+  EXPECT_TRUE(shifted);
+  EXPECT_NE(seen_.find("Progression : ", answered), std::string::npos)
+      << "no progress line was shown";
+
+  const std::string last_screen = seen_.substr(seen_.rfind(kClear));
+  const std::vector<std::string> expected = {
+      "---------------------------",
+      "Velmora 1.3 by Tandrel",
+      "---------------------------",
+      "",
+      "Cryptage de fichier...",
+      "",
+      "Indiquez le chemin COMPLET du fichier a crypter",
+      ">" + source,
+      "",
+      "",
+      "Indiquez le chemin COMPLET du fichier crypte au final",
+      ">" + destination,
+      "",
+      "Entrez la cle de cryptage (chiffre ou nombre)",
+      ">1",
+      "",
+      "Cryptage...",
+      "",
+      "Creation du fichier final...",
+      "Enregistrement du fichier...",
+      "Fermeture fichiers...",
+      "",
+      "Cryptage fichier termine avec succes.",
+      "",
+      "0)Menu - 1)Quitter",
+      ">",
+  };
+  EXPECT_EQ(Render(last_screen), expected);
+  Type("1\n");
+  EXPECT_EQ(ExitStatus(), 0);
+  std::remove(source.c_str());
+  std::remove(destination.c_str());
+  rmdir(folder);
 }
 
 }  // namespace
