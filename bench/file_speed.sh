@@ -44,6 +44,12 @@ median_ms() {
 # The dialogue comes from a file, as cat's data does: no extra process.
 printf '3\nbig.bin\nout.bin\n7\n1\n' > dialogue.txt
 velmora_encrypt() { "$program" < dialogue.txt > /dev/null; }
+# The same with standard output on a terminal (script's pseudo-terminal),
+# where the byte loop keeps an eye on the clock for its progress line.
+velmora_on_terminal() {
+  script -q -e -c "'$program' < dialogue.txt" /dev/null > /dev/null
+}
+cat_on_terminal() { script -q -e -c "cat big.bin > out.bin" /dev/null > /dev/null; }
 copy_with_cat() { cat big.bin > out.bin; }
 shift_with_tr() { LC_ALL=C tr '\000-\377' '\007-\377\000-\006' < big.bin > out.bin; }
 
@@ -55,13 +61,17 @@ rm -f out2.bin
 
 # The three commands take turns, so that a slower moment of the machine
 # weighs on each of them alike.
-velmora_us=() cat_us=() tr_us=()
+velmora_us=() tty_us=() cat_tty_us=() cat_us=() tr_us=()
 for ((i = 0; i < runs; i++)); do
   time_into velmora_us velmora_encrypt
+  time_into tty_us velmora_on_terminal
+  time_into cat_tty_us cat_on_terminal
   time_into cat_us copy_with_cat
   time_into tr_us shift_with_tr
 done
 t_velmora=$(median_ms "${velmora_us[@]}")
+t_tty=$(median_ms "${tty_us[@]}")
+t_cat_tty=$(median_ms "${cat_tty_us[@]}")
 t_cat=$(median_ms "${cat_us[@]}")
 t_tr=$(median_ms "${tr_us[@]}")
 
@@ -75,12 +85,17 @@ mem_huge=$(peak_kib huge.bin)
 rm -f huge.bin out.bin
 
 echo "file encryption, 256 MiB in $folder, median of $runs runs"
-printf '  velmora        %8s ms\n' "$t_velmora"
-printf '  cat SRC > DST  %8s ms\n' "$t_cat"
-printf '  tr (same shift)%8s ms\n' "$t_tr"
-awk -v v="$t_velmora" -v c="$t_cat" -v t="$t_tr" 'BEGIN {
-  printf "  velmora / cat  %8.2f  (target: at most 1.25)\n", v / c
-  printf "  tr / velmora   %8.2f  (target: at least 3)\n", t / v }'
+printf '  velmora          %8s ms\n' "$t_velmora"
+printf '  cat SRC > DST    %8s ms\n' "$t_cat"
+printf '  tr (same shift)  %8s ms\n' "$t_tr"
+echo "the same with standard output on a terminal (through script)"
+printf '  velmora          %8s ms\n' "$t_tty"
+printf '  cat SRC > DST    %8s ms\n' "$t_cat_tty"
+echo "ratios"
+awk -v v="$t_velmora" -v c="$t_cat" -v t="$t_tr" -v vt="$t_tty" -v ct="$t_cat_tty" 'BEGIN {
+  printf "  velmora / cat    %8.2f  (target: at most 1.25)\n", v / c
+  printf "  tr / velmora     %8.2f  (target: at least 3)\n", t / v
+  printf "  on a terminal    %8.2f  (velmora / cat: the cost of the progress line)\n", vt / ct }'
 echo "peak memory (maximum resident set)"
-printf '  1 MiB file     %8s KiB\n' "$mem_small"
-printf '  1 GiB file     %8s KiB\n' "$mem_huge"
+printf '  1 MiB file       %8s KiB\n' "$mem_small"
+printf '  1 GiB file       %8s KiB\n' "$mem_huge"
