@@ -5,10 +5,10 @@
 # ratios. Not a test: it asserts nothing.
 #
 # Usage: bench/file_speed.sh [BUILD_DIR] [FOLDER]
-#   BUILD_DIR  a release build of the program (default: build)
+#   BUILD_DIR  a release build of the program (default: build/release)
 #   FOLDER     where the files go (default: /dev/shm, a memory-backed folder)
 set -euo pipefail
-build=${1:-build}
+build=${1:-build/release}
 folder=${2:-/dev/shm}
 program=$(cd "$build" && pwd)/velmora
 runs=${RUNS:-7}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, then finds the program and its
+# manual page there: the program runs, and man renders the page without a
+# warning.
+#
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+command -v man >/dev/null || { echo "skipped: needs man (man-db)"; exit 77; }
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+program="$prefix/bin/velmora"
+page="$prefix/share/man/man1/velmora.1"
+[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
+[ -f "$page" ] || { echo "no manual page at $page" >&2; exit 1; }
+
+status=0
+about=$(printf '5 1\n' | "$program") || status=$?
+[ "$status" = 0 ] || { echo "the installed program ended with $status" >&2; exit 1; }
+grep -q "Version : 1.3.5.0" <<<"$about" || { echo "no About screen" >&2; exit 1; }
+
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "man warns: $warnings" >&2; exit 1; }
+rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+for section in NOM SYNOPSIS DESCRIPTION MENUS FICHIERS "CODE DE RETOUR" "VOIR AUSSI"; do
+  grep -q "^$section" <<<"$rendered" || { echo "no section $section" >&2; exit 1; }
+done
+tr -s '[:space:]' ' ' <<<"$rendered" | grep -q "255 cl.s utiles" || { echo "no word on the keys" >&2; exit 1; }
+echo "installed and found: $program, $page"
