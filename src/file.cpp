@@ -28,11 +28,10 @@ std::int32_t FileKey = 0;
 OpenForReadingFunction open_source = OpenFileForReading;
 OpenForWritingFunction open_destination = OpenFileForWriting;
 
-// Reads a path answer. A path that does not fit, or holds a zero byte, is
+// Reads a path answer into an emptied buffer. A path that does not fit, or holds a zero byte, is
 // left empty so that neither it nor a shortened form of it is ever opened.
 // Returns false when the input ended.
 bool ReadPath(char* path) {
-  std::memset(path, 0, kPathSize);
   const std::size_t length = ReadWord(path, kPathSize);
   if (length == 0) return false;
   if (length >= kPathSize || std::strlen(path) != length) {

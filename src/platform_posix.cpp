@@ -16,6 +16,15 @@
 
 namespace {
 
+// read(2) from standard input, resumed after a signal.
+ssize_t ReadRetrying(char* buffer, size_t size) {
+  ssize_t n;
+  do {
+    n = read(STDIN_FILENO, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 // Standard input read through read(2), so that the key-press wait can queue
 // what was typed ahead of it behind the bytes this buffer already holds.
 class InputBuffer : public std::streambuf {
@@ -31,10 +40,7 @@ class InputBuffer : public std::streambuf {
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     data_.resize(4096);
-    ssize_t n;
-    do {
-      n = read(STDIN_FILENO, data_.data(), data_.size());
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = ReadRetrying(data_.data(), data_.size());
     if (n <= 0) return traits_type::eof();
     setg(data_.data(), data_.data(), data_.data() + n);
     return traits_type::to_int_type(*gptr());
@@ -54,14 +60,6 @@ extern "C" void RestoreAndReraise(int sig) {
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
   signal(sig, SIG_DFL);
   raise(sig);
-}
-
-ssize_t ReadRetrying(char* buffer, size_t size) {
-  ssize_t n;
-  do {
-    n = read(STDIN_FILENO, buffer, size);
-  } while (n < 0 && errno == EINTR);
-  return n;
 }
 
 // Reads whatever the terminal holds already, without waiting.
