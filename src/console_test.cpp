@@ -132,6 +132,8 @@ TEST_F(ConsoleTest, ReadWordMeetsEndOfInput) {
 TEST_F(ConsoleTest, ScreenFurnitureOffATerminal) {
   Type("still here");
   ClearScreen();
+  ShowProgress("Progression : 50 %");  // a terminal's alone
+  EraseProgress();
   ScreenHeader(2);
   PromptMarker();
   Pause();
