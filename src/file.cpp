@@ -145,11 +145,13 @@ std::uint64_t SourceSize(const char* path) {
   return error ? 0 : size;
 }
 
-// Runs the byte loop and closes both files. A failure is reported in place
-// of the closing messages, and the incomplete destination is removed.
-// Returns true when every byte is written and both files closed.
+// Opens the destination, runs the byte loop and closes both files. A
+// failure is reported in place of the closing messages, and an incomplete
+// destination is removed. Returns true when every byte is written and both
+// files closed.
 bool Convert(const char* source, const char* destination,
              unsigned char shift) {
+  if (!OpenDestination(destination)) return false;
   LoopResult result = ByteLoop(shift, SourceSize(source));
   EraseProgress();
   CloseSource();
@@ -209,7 +211,6 @@ void FileCrypte() {
   WriteLine();
   WriteLine("Cryptage...");
   WriteLine();
-  if (!OpenDestination(CryptedFilePath)) return;
   if (!Convert(NonCryptedFilePath, CryptedFilePath, KeyShift(FileKey))) {
     return;
   }
@@ -231,7 +232,6 @@ void FileDecrypte() {
   }
   WriteLine();
   WriteLine();
-  if (!OpenDestination(NonCryptedFilePath)) return;
   if (!Convert(CryptedFilePath, NonCryptedFilePath,
                InverseShift(KeyShift(FileKey)))) {
     return;
