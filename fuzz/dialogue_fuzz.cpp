@@ -2,7 +2,7 @@
 // standard input. The file screens are confined to a scratch folder: a path
 // that could leave it (absolute, or with a ".." component) counts as a file
 // that cannot be opened. Every run must end, at "0) Quitter", "1)Quitter" or
-// the end of the input.
+// the end of the input, with one of the program's exit statuses.
 #include <unistd.h>
 
 #include <cstdint>
@@ -35,14 +35,18 @@ bool StaysInScratch(std::string_view path) {
   return true;
 }
 
-std::FILE* ConfinedOpenForReading(const char* path) {
-  return StaysInScratch(path) ? OpenFileForReading(path) : nullptr;
+FileHandle ConfinedOpenForReading(const char* path) {
+  return StaysInScratch(path) ? OpenFileForReading(path) : kNoFile;
 }
 
-std::FILE* ConfinedOpenForWriting(const char* path, std::FILE* source,
-                                  bool* regular) {
-  return StaysInScratch(path) ? OpenFileForWriting(path, source, regular)
-                              : nullptr;
+FileHandle ConfinedOpenForWriting(const char* path, OpenError* error) {
+  *error = kOpenFailed;
+  return StaysInScratch(path) ? OpenFileForWriting(path, error) : kNoFile;
+}
+
+FileHandle ConfinedCreateNew(const char* path, OpenError* error) {
+  *error = kOpenFailed;
+  return StaysInScratch(path) ? CreateNewFile(path, error) : kNoFile;
 }
 
 // The scratch folder as every run finds it: a small file with awkward
@@ -70,7 +74,11 @@ void RemoveScratch() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
   std::atexit(RemoveScratch);
-  SetFileOpeners(ConfinedOpenForReading, ConfinedOpenForWriting);
+  FileCalls calls = PlatformFileCalls();
+  calls.open_for_reading = ConfinedOpenForReading;
+  calls.open_for_writing = ConfinedOpenForWriting;
+  calls.create_new = ConfinedCreateNew;
+  SetFileCalls(calls);
   return 0;
 }
 
@@ -81,6 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::ostringstream out;
   UseConsoleStreams(in, out);
   const int status = MainLoop();
-  if (status != 0 && status != 1) std::abort();
+  if (status < 0 || status > 2) std::abort();
   return 0;
 }

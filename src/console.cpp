@@ -16,7 +16,10 @@ std::streambuf* input = nullptr;
 std::ostream* output = nullptr;
 bool input_is_terminal = false;
 bool output_is_terminal = false;
+std::ostream* error_output = nullptr;
 bool input_ended = false;
+bool failure_reported = false;
+bool output_lost = false;
 std::size_t progress_width = 0;  // characters of the progress line shown
 
 bool IsSpace(Traits::int_type c) {
@@ -38,6 +41,16 @@ Traits::int_type SkipWhitespace() {
   return c;
 }
 
+// Sends what was written on its way; a failure is remembered and the stream
+// made usable again, so that the dialogue goes on.
+void Flush() {
+  output->flush();
+  if (!output->good()) {
+    output_lost = true;
+    output->clear();
+  }
+}
+
 void DiscardRestOfLine() {
   for (Traits::int_type c = Peek(); c != Traits::eof(); c = Advance()) {
     if (c == '\n') {
@@ -53,37 +66,58 @@ void UseStandardConsole() {
   PrepareStandardStreams();
   input = StandardInputBuffer();
   output = &StandardOutput();
+  error_output = &StandardError();
   input_is_terminal = StandardInputIsTerminal();
   output_is_terminal = StandardOutputIsTerminal();
   input_ended = false;
+  failure_reported = false;
+  output_lost = false;
+  HandleEndingSignals();
 }
 
 void UseConsoleStreams(std::istream& in, std::ostream& out) {
   input = in.rdbuf();
   output = &out;
+  error_output = &StandardError();
   input_is_terminal = false;
   output_is_terminal = false;
   input_ended = false;
+  failure_reported = false;
+  output_lost = false;
   progress_width = 0;
 }
 
 void Write(std::string_view text) {
   output->write(text.data(), static_cast<std::streamsize>(text.size()));
-  output->flush();
+  Flush();
 }
 
 void WriteLine(std::string_view text) {
   output->write(text.data(), static_cast<std::streamsize>(text.size()));
   output->put('\n');
-  output->flush();
+  Flush();
 }
 
 void WriteByte(unsigned char byte) {
   output->put(static_cast<char>(byte));
-  output->flush();
+  Flush();
 }
 
 void WriteNumber(std::int32_t value) { Write(std::to_string(value)); }
+
+void ReportFailure(std::string_view message) {
+  WriteLine(message);
+  failure_reported = true;
+}
+
+bool FailureReported() { return failure_reported; }
+
+bool ReportLostOutput() {
+  if (!output_lost) return false;
+  *error_output << "velmora : la sortie standard n'a pas pu etre ecrite."
+                << std::endl;
+  return true;
+}
 
 void ShowProgress(std::string_view line) {
   if (!output_is_terminal) return;
@@ -94,6 +128,7 @@ void ShowProgress(std::string_view line) {
     text.append(progress_width - line.size(), ' ');
   }
   progress_width = std::max(progress_width, line.size());
+  EraseOnInterrupt(progress_width);
   Write(text);
 }
 
@@ -104,11 +139,12 @@ void EraseProgress() {
   blank.back() = '\r';
   Write(blank);
   progress_width = 0;
+  EraseOnInterrupt(0);
 }
 
 void ClearScreen() {
   if (output_is_terminal) {
-    output->flush();
+    Flush();
     ClearTerminal();
   } else {
     Write("\f");
@@ -160,7 +196,7 @@ bool ReadNumber(std::int32_t& value) {
 
 bool ReadKey(std::int32_t& key) {
   if (ReadNumber(key)) return true;
-  if (!InputEnded()) WriteLine("Cle invalide : entrez un nombre entier.");
+  if (!InputEnded()) ReportFailure("Cle invalide : entrez un nombre entier.");
   return false;
 }
 

@@ -16,11 +16,23 @@ void UseStandardConsole();
 // screen is a form feed and the pause does not wait. Used by tests.
 void UseConsoleStreams(std::istream& in, std::ostream& out);
 
-// Every write reaches the console at once.
+// Every write reaches the console at once. A write that fails does not stop
+// the dialogue; ReportLostOutput tells of it at the end.
 void Write(std::string_view text);
 void WriteLine(std::string_view text = {});
 void WriteByte(unsigned char byte);
 void WriteNumber(std::int32_t value);
+
+// Writes `message`, a failure of the screen, as a line of its own, and
+// remembers that the run had a failure.
+void ReportFailure(std::string_view message);
+
+// True once a screen of this run reported a failure.
+bool FailureReported();
+
+// When some output could not be written (a closed pipe, a full disk), says
+// so in one line on standard error and returns true.
+bool ReportLostOutput();
 
 // Shows `line` in place of the previous progress line, on a terminal only:
 // off a terminal nothing is written, so recorded dialogues stay the same.
@@ -50,7 +62,7 @@ void Pause();
 bool ReadNumber(std::int32_t& value);
 
 // Reads the numeric answer of a key prompt. An answer that yields no number
-// is reported, and the caller's screen ends without a result.
+// is reported as a failure, and the caller's screen ends without a result.
 bool ReadKey(std::int32_t& key);
 
 // Reads a run of non-whitespace characters, leading whitespace skipped, into

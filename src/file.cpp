@@ -4,33 +4,47 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <random>
 #include <string>
 
 #include "cesar.h"
 #include "console.h"
-#include "platform.h"
 
 namespace {
 
 // Room for a path of 199 characters and its terminating zero.
 constexpr std::size_t kPathSize = 200;
 
+constexpr FileCalls kPlatformFileCalls = {
+    OpenFileForReading, OpenFileForWriting, CreateNewFile, ReadFromFile,
+    WriteToFile,        CloseFile,          RenameOver,
+};
+
 // State of the file screens, set up again by each screen before use.
 // Page-aligned: the kernel copies into and out of it markedly faster.
 alignas(4096) unsigned char FileBlock[kFileBlockSize];
-std::FILE* fp = nullptr;   // the source
-std::FILE* cry = nullptr;  // the destination
-bool cry_is_regular = false;
+FileHandle fp = kNoFile;   // the source, opened and closed by the screen
+FileHandle cry = kNoFile;  // what is written, opened and closed by Convert
 char NonCryptedFilePath[kPathSize];
 char CryptedFilePath[kPathSize];
 std::int32_t FileKey = 0;
-OpenForReadingFunction open_source = OpenFileForReading;
-OpenForWritingFunction open_destination = OpenFileForWriting;
+FileCalls calls = kPlatformFileCalls;
 
-// Reads a path answer into an emptied buffer. A path that does not fit, or holds a zero byte, is
-// left empty so that neither it nor a shortened form of it is ever opened.
-// Returns false when the input ended.
+// How the converted bytes reach the destination.
+struct Destination {
+  std::string final_path;      // the file that finally holds the result
+  std::string temporary_path;  // renamed over final_path once complete;
+                               // empty when written in place
+  bool created = false;        // written in place to a file made here
+  bool existed = false;        // final_path was a regular file: `kept`
+  FileInfo kept;
+  unsigned permissions = 0;    // of the result
+};
+
+// Reads a path answer into an emptied buffer. A path longer than 199
+// characters, or one that holds a zero byte, is left empty, so that
+// neither it nor a shortened form of it is ever opened. Returns false when
+// the input ended.
 bool ReadPath(char* path) {
   const std::size_t length = ReadWord(path, kPathSize);
   if (length == 0) return false;
@@ -40,49 +54,185 @@ bool ReadPath(char* path) {
   return true;
 }
 
-void CloseSource() {
-  std::fclose(fp);
-  fp = nullptr;
-}
-
-// Reads the source path and opens it; reports a source that cannot be
-// opened. Returns true when the source is open.
-bool AskSource(char* path) {
+// Reads the source path and opens it. Returns the open source, or kNoFile
+// when the input ended or the source could not be opened (reported).
+FileHandle AskSource(char* path) {
   PromptMarker();
-  if (!ReadPath(path)) return false;
-  fp = path[0] == '\0' ? nullptr : open_source(path);
-  if (fp == nullptr) {
-    WriteLine("Erreur d'ouverture fichier. Le fichier existe t'il?");
-    return false;
+  if (!ReadPath(path)) return kNoFile;
+  const FileHandle source =
+      path[0] == '\0' ? kNoFile : calls.open_for_reading(path);
+  if (source == kNoFile) {
+    ReportFailure("Erreur d'ouverture fichier. Le fichier existe t'il?");
   }
-  return true;
+  return source;
 }
 
-// Reads the destination path, then the key after its prompt. The source is
-// closed when either answer is missing.
+// Reads the destination path, then the key after its prompt, into FileKey.
+// False when either answer is missing.
 bool AskDestinationAndKey(char* path, const char* key_prompt) {
   PromptMarker();
-  if (ReadPath(path)) {
-    WriteLine();
-    WriteLine(key_prompt);
-    PromptMarker();
-    if (ReadKey(FileKey)) return true;
-  }
-  CloseSource();
-  return false;
+  if (!ReadPath(path)) return false;
+  WriteLine();
+  WriteLine(key_prompt);
+  PromptMarker();
+  return ReadKey(FileKey);
 }
 
-// Opens the destination; reports one that cannot be opened, or that is the
-// source itself, and closes the source.
-bool OpenDestination(const char* path) {
-  cry = path[0] == '\0' ? nullptr
-                        : open_destination(path, fp, &cry_is_regular);
-  if (cry == nullptr) {
-    WriteLine("Erreur d'ouverture fichier.");
-    CloseSource();
-    return false;
+bool SameFile(const FileInfo& a, const FileInfo& b) {
+  return a.identified && b.identified && a.volume == b.volume &&
+         a.index == b.index;
+}
+
+// A destination that must not be written: the source itself, under any
+// name, or the program's own standard input, which holds the dialogue.
+bool IsSourceOrInput(const FileInfo& file, const FileInfo& source) {
+  FileInfo input;
+  return SameFile(file, source) ||
+         (DescribeStandardInput(&input) && SameFile(file, input));
+}
+
+// The folder part of `path`, with its last separator; empty for a bare name.
+std::string Folder(const std::string& path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsPathSeparator(path[i - 1])) return path.substr(0, i);
   }
-  return true;
+  return {};
+}
+
+// The file that `path` finally names: symbolic links are followed to their
+// target, which need not exist yet. A chain of more than 40 links is left
+// where it stops; opening it fails.
+std::string FinalTarget(const char* path) {
+  std::string current = path;
+  std::string target;
+  for (int links = 0;
+       links < 40 && ReadSymbolicLink(current.c_str(), &target); ++links) {
+    const bool absolute = !target.empty() && IsPathSeparator(target[0]);
+    std::string next = absolute ? std::string() : Folder(current);
+    next += target;
+    current = std::move(next);
+  }
+  return current;
+}
+
+// A new name beside `final_path`, hidden, that says whose it is:
+// "folder/.name.velmora-k3x9qa".
+std::string TemporaryName(const std::string& final_path) {
+  static std::random_device random;
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = Folder(final_path);
+  const std::size_t base = name.size();
+  name += '.';
+  name.append(final_path, base);
+  name += ".velmora-";
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % 36];
+  return name;
+}
+
+// Creates the temporary file that the bytes go to, beside the final one.
+// An interruption from here on removes it.
+FileHandle CreateTemporary(Destination* destination, OpenError* error) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName(destination->final_path);
+    RemoveOnInterrupt(name.c_str());
+    const FileHandle file = calls.create_new(name.c_str(), error);
+    if (file != kNoFile) {
+      destination->temporary_path = std::move(name);
+      return file;
+    }
+    RemoveOnInterrupt(nullptr);
+    if (*error != kOpenExists) break;
+  }
+  return kNoFile;
+}
+
+// Opens what the bytes are written to for the regular or new destination
+// described: a temporary file beside it. Where its folder allows none, the
+// destination itself: `existing` emptied, or a file created here. Takes
+// `existing` (kNoFile when there is none) and closes it when not used.
+FileHandle OpenReplacement(Destination* destination, FileHandle existing) {
+  OpenError error = kOpenFailed;
+  const FileHandle temporary = CreateTemporary(destination, &error);
+  if (temporary != kNoFile || error != kOpenNotAllowed) {
+    if (existing != kNoFile) calls.close(existing);
+    return temporary;
+  }
+  if (existing != kNoFile) {
+    if (TruncateFile(existing)) return existing;
+    calls.close(existing);
+    return kNoFile;
+  }
+  const char* path = destination->final_path.c_str();
+  RemoveOnInterrupt(path);
+  const FileHandle created = calls.create_new(path, &error);
+  if (created == kNoFile) RemoveOnInterrupt(nullptr);
+  destination->created = created != kNoFile;
+  return created;
+}
+
+// Opens what the converted bytes are written to, for the destination at
+// `path`, and fills `destination` with how they finally reach it. Devices
+// and pipes are written in place. kNoFile when the destination cannot be
+// opened, or is the source or the program's standard input.
+FileHandle OpenDestination(const char* path, const FileInfo& source,
+                           Destination* destination) {
+  OpenError error = kOpenFailed;
+  const FileHandle existing = calls.open_for_writing(path, &error);
+  if (existing == kNoFile) {
+    if (error != kOpenMissing) return kNoFile;
+    destination->final_path = FinalTarget(path);
+    destination->permissions = source.permissions & ~CreationMask();
+    return OpenReplacement(destination, kNoFile);
+  }
+  FileInfo info;
+  if (!DescribeFile(existing, &info) || IsSourceOrInput(info, source)) {
+    calls.close(existing);
+    return kNoFile;
+  }
+  if (!info.regular) return existing;
+  destination->final_path = FinalTarget(path);
+  FileInfo named;
+  if (!DescribePath(destination->final_path.c_str(), &named) ||
+      !SameFile(named, info)) {
+    // No name to replace it under (a deleted file behind /proc, say).
+    if (TruncateFile(existing)) return existing;
+    calls.close(existing);
+    return kNoFile;
+  }
+  destination->existed = true;
+  destination->kept = info;
+  destination->permissions = info.permissions;
+  return OpenReplacement(destination, existing);
+}
+
+enum LoopResult { kLoopDone, kLoopReadError, kLoopWriteError };
+
+// Closes `file`, written for `destination`. After a complete conversion, a
+// temporary file gets the destination's attributes and takes its place;
+// after a failure, what this screen created is removed. Returns `result`,
+// or the failure met in finishing.
+LoopResult CloseDestination(FileHandle file, const Destination& destination,
+                            LoopResult result) {
+  const bool replacing = !destination.temporary_path.empty();
+  if (result == kLoopDone && (replacing || destination.created)) {
+    const FileInfo& kept = destination.kept;
+    if (destination.existed && !ApplyOwner(file, kept.owner, kept.group)) {
+      ApplyOwner(file, -1, kept.group);
+    }
+    ApplyPermissions(file, destination.permissions);
+    if (!SyncFile(file)) result = kLoopWriteError;
+  }
+  if (!calls.close(file) && result == kLoopDone) result = kLoopWriteError;
+  const char* temporary = destination.temporary_path.c_str();
+  const char* final_path = destination.final_path.c_str();
+  if (replacing && result == kLoopDone && !calls.rename(temporary, final_path)) {
+    result = kLoopWriteError;
+  }
+  if (result != kLoopDone && (replacing || destination.created)) {
+    RemoveFilePath(replacing ? temporary : final_path);
+  }
+  RemoveOnInterrupt(nullptr);
+  return result;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -114,22 +264,21 @@ std::string ProgressLine(std::uint64_t done, std::uint64_t total,
   return line;
 }
 
-enum LoopResult { kLoopDone, kLoopReadError, kLoopWriteError };
-
-// Moves every byte of the source to the destination, shifted. `total` is
-// the size of the source, for the progress line (0 when unknown).
-LoopResult ByteLoop(unsigned char shift, std::uint64_t total) {
+// Moves every byte of `source` to `destination`, shifted. `total` is the
+// size of the source, for the progress line (0 when unknown).
+LoopResult ByteLoop(FileHandle source, FileHandle destination,
+                    unsigned char shift, std::uint64_t total) {
   const Clock::time_point start = Clock::now();
   Clock::time_point next_progress = start + kProgressDelay;
   std::uint64_t done = 0;
   while (true) {
-    const std::size_t n = std::fread(FileBlock, 1, kFileBlockSize, fp);
-    ShiftBytes(FileBlock, n, shift);
-    if (std::fwrite(FileBlock, 1, n, cry) != n || std::ferror(cry)) {
-      return kLoopWriteError;
-    }
-    if (n < kFileBlockSize) return std::ferror(fp) ? kLoopReadError : kLoopDone;
-    done += n;
+    const long n = calls.read(source, FileBlock, kFileBlockSize);
+    if (n < 0) return kLoopReadError;
+    if (n == 0) return kLoopDone;
+    const auto size = static_cast<std::size_t>(n);
+    ShiftBytes(FileBlock, size, shift);
+    if (!calls.write(destination, FileBlock, size)) return kLoopWriteError;
+    done += size;
     const Clock::time_point now = Clock::now();
     if (now >= next_progress) {
       ShowProgress(ProgressLine(done, total, now - start));
@@ -138,30 +287,33 @@ LoopResult ByteLoop(unsigned char shift, std::uint64_t total) {
   }
 }
 
-// Size of a regular source file; 0 when it is unknown (a pipe, say).
-std::uint64_t SourceSize(const char* path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? 0 : size;
+// Converts `source` into the destination at `path`, shifting every byte:
+// opens the destination, runs the byte loop and closes it. A failure is
+// reported in place of the closing messages; returns true when every byte
+// reached the destination.
+bool Convert(FileHandle source, const char* path, unsigned char shift) {
+  FileInfo source_info;
+  DescribeFile(source, &source_info);
+  Destination destination;
+  cry = path[0] == '\0' ? kNoFile
+                        : OpenDestination(path, source_info, &destination);
+  if (cry == kNoFile) {
+    ReportFailure("Erreur d'ouverture fichier.");
+    return false;
+  }
+  LoopResult result = ByteLoop(source, cry, shift, source_info.size);
+  EraseProgress();
+  result = CloseDestination(cry, destination, result);
+  cry = kNoFile;
+  if (result == kLoopDone) return true;
+  ReportFailure(result == kLoopReadError ? "Erreur de lecture fichier."
+                                         : "Erreur d'ecriture fichier.");
+  return false;
 }
 
-// Opens the destination, runs the byte loop and closes both files. A
-// failure is reported in place of the closing messages, and an incomplete
-// destination is removed. Returns true when every byte is written and both
-// files closed.
-bool Convert(const char* source, const char* destination,
-             unsigned char shift) {
-  if (!OpenDestination(destination)) return false;
-  LoopResult result = ByteLoop(shift, SourceSize(source));
-  EraseProgress();
-  CloseSource();
-  if (std::fclose(cry) != 0 && result == kLoopDone) result = kLoopWriteError;
-  cry = nullptr;
-  if (result == kLoopDone) return true;
-  WriteLine(result == kLoopReadError ? "Erreur de lecture fichier."
-                                     : "Erreur d'ecriture fichier.");
-  if (cry_is_regular) std::remove(destination);
-  return false;
+void CloseSource() {
+  calls.close(fp);
+  fp = kNoFile;
 }
 
 void ReportSuccess() {
@@ -185,11 +337,9 @@ void StartScreen(const char* title) {
 
 }  // namespace
 
-void SetFileOpeners(OpenForReadingFunction open_for_reading,
-                    OpenForWritingFunction open_for_writing) {
-  open_source = open_for_reading;
-  open_destination = open_for_writing;
-}
+FileCalls PlatformFileCalls() { return kPlatformFileCalls; }
+
+void SetFileCalls(const FileCalls& file_calls) { calls = file_calls; }
 
 void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift) {
   for (std::size_t i = 0; i < size; ++i) {
@@ -200,42 +350,43 @@ void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift) {
 void FileCrypte() {
   StartScreen("Cryptage de fichier...");
   WriteLine("Indiquez le chemin COMPLET du fichier a crypter");
-  if (!AskSource(NonCryptedFilePath)) return;
+  fp = AskSource(NonCryptedFilePath);
+  if (fp == kNoFile) return;
   WriteLine();
   WriteLine();
   WriteLine("Indiquez le chemin COMPLET du fichier crypte au final");
-  if (!AskDestinationAndKey(CryptedFilePath,
-                            "Entrez la cle de cryptage (chiffre ou nombre)")) {
-    return;
+  bool converted = false;
+  if (AskDestinationAndKey(CryptedFilePath,
+                           "Entrez la cle de cryptage (chiffre ou nombre)")) {
+    WriteLine();
+    WriteLine("Cryptage...");
+    WriteLine();
+    converted = Convert(fp, CryptedFilePath, KeyShift(FileKey));
   }
-  WriteLine();
-  WriteLine("Cryptage...");
-  WriteLine();
-  if (!Convert(NonCryptedFilePath, CryptedFilePath, KeyShift(FileKey))) {
-    return;
-  }
-  ReportSuccess();
+  CloseSource();
+  if (converted) ReportSuccess();
 }
 
 void FileDecrypte() {
   StartScreen("Decryptage de fichier...");
   WriteLine("Indiquez le chemin COMPLET du fichier deja crypte");
-  if (!AskSource(CryptedFilePath)) return;
+  fp = AskSource(CryptedFilePath);
+  if (fp == kNoFile) return;
   WriteLine();
   WriteLine("Decryptage...");
   WriteLine();
   WriteLine();
   WriteLine("Indiquez le chemin COMPLET du fichier decrypte au final");
-  if (!AskDestinationAndKey(NonCryptedFilePath,
-                            "Entrez la cle de decryptage (chiffre ou nombre)")) {
-    return;
+  bool converted = false;
+  if (AskDestinationAndKey(NonCryptedFilePath,
+                           "Entrez la cle de decryptage (chiffre ou nombre)")) {
+    WriteLine();
+    WriteLine();
+    converted = Convert(fp, NonCryptedFilePath,
+                        InverseShift(KeyShift(FileKey)));
   }
-  WriteLine();
-  WriteLine();
-  if (!Convert(CryptedFilePath, NonCryptedFilePath,
-               InverseShift(KeyShift(FileKey)))) {
-    return;
-  }
+  CloseSource();
+  if (!converted) return;
   WriteLine(")");
   WriteLine();
   ReportSuccess();

@@ -11,6 +11,9 @@ namespace {
 constexpr int kExitFollowUpQuit = 0;
 constexpr int kExitMenuQuit = 1;
 constexpr int kExitInputEnded = 1;
+// "1)Quitter" after a screen reported a failure, or with output lost: a
+// script can tell a run that did its work from one that did not.
+constexpr int kExitAfterFailure = 2;
 
 void ShowMainMenu() {
   ClearScreen();
@@ -74,7 +77,10 @@ void AboutScreen() {
       "fichiers de mani\xE8" "re a ce que personne ne puisse les lire...");
 }
 
-int MainLoop() {
+namespace {
+
+// The main loop proper: its exit status, before lost output is accounted for.
+int RunMainLoop() {
   std::int32_t z = 0;
   while (true) {
     ShowMainMenu();
@@ -91,6 +97,18 @@ int MainLoop() {
       if (InputEnded()) return EndOfInput();
       continue;
     }
-    if (z == 1) return kExitFollowUpQuit;
+    if (z == 1) {
+      return FailureReported() ? kExitAfterFailure : kExitFollowUpQuit;
+    }
   }
+}
+
+}  // namespace
+
+int MainLoop() {
+  const int status = RunMainLoop();
+  if (ReportLostOutput() && status == kExitFollowUpQuit) {
+    return kExitAfterFailure;
+  }
+  return status;
 }

@@ -4,7 +4,8 @@
 
 // Runs the main loop on the console until the user quits or the input ends,
 // and gives back the exit status: 0 for "1)Quitter" at the follow-up
-// prompt, 1 for "0) Quitter" at the main menu or the end of input.
+// prompt, 1 for "0) Quitter" at the main menu or the end of input, 2 for
+// "1)Quitter" after a screen reported a failure or when output was lost.
 int MainLoop();
 
 // The About screen (main-menu answer 5).

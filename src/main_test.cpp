@@ -58,6 +58,26 @@ TEST(MainLoop, EndsWithTheStatusOfTheWayOut) {
   EXPECT_EQ(RunDialogue("0 5 1").output, RunDialogue("0").output);
 }
 
+TEST(MainLoop, AFailureOfAnyScreenTurnsTheQuitStatusInto2) {
+  const struct {
+    const char* typed;
+    int status;
+  } cases[] = {
+      {"1 1 abc 3\n1\n", 0},                   // nothing failed
+      {"3\n/no/such/file\n1\n", 2},            // a source that cannot open
+      {"3\n/dev/null\nout.bin\nx\n1\n", 2},    // a bad key on a file screen
+      {"1\n1\nabc\nx\n1\n", 2},               // ... on the Caesar screens
+      {"2\n1\nabc -\n1\n", 2},
+      {"3 /no/such/file 0 5 0 1 1 abc 3 1\n", 2},  // later success: still 2
+      {"3\n/no/such/file\n0\n0\n", 1},        // "0) Quitter" stays 1
+      {"3\n/no/such/file\n", 1},               // and the end of input
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(RunDialogue(c.typed).status, c.status);
+  }
+}
+
 TEST(MainLoop, NeverActsOnAValueLeftByAnEarlierAnswer) {
   // An unreadable follow-up answer leads to the main menu; it must not
   // reuse the 5 that z held from the main menu.

@@ -1,16 +1,33 @@
-// Platform code for the console: terminal detection, clearing, the key-press
-// wait and the standard input buffer. One source file per platform implements
-// this header (platform_posix.cpp, platform_windows.cpp); CMake picks one.
+// Platform code: the terminal, the signals that end the process, and the
+// files of the file screens. One source file per platform implements this
+// header (platform_posix.cpp, platform_windows.cpp); CMake picks one. These
+// functions make the system calls and no more: what to do with the results
+// is their callers' business.
 #ifndef VELMORA_PLATFORM_H_
 #define VELMORA_PLATFORM_H_
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <streambuf>
+#include <string>
 
 // Prepares the process's standard streams for the console: output in the
-// platform's text mode, nothing held back.
+// platform's text mode, nothing held back, and a write to a closed pipe
+// failing instead of ending the process.
 void PrepareStandardStreams();
+
+// Makes every signal (Windows: console event) that ends the process undo
+// what RemoveOnInterrupt and EraseOnInterrupt name before it ends the
+// process as it would have. A signal inherited as ignored stays ignored.
+void HandleEndingSignals();
+
+// The file that an ending signal removes: a temporary file being written,
+// or a destination created in place. nullptr: none.
+void RemoveOnInterrupt(const char* path);
+
+// The columns of the progress line that an ending signal blanks; 0: none.
+void EraseOnInterrupt(std::size_t columns);
 
 // The buffer over the process's standard input that every answer is read
 // from. The key-press wait keeps answers typed ahead of it in this buffer.
@@ -18,6 +35,9 @@ std::streambuf* StandardInputBuffer();
 
 // The stream that reaches the process's standard output.
 std::ostream& StandardOutput();
+
+// The stream that reaches the process's standard error.
+std::ostream& StandardError();
 
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
@@ -30,16 +50,66 @@ void ClearTerminal();
 // without Enter. Only called when standard input is a terminal.
 void WaitForKeyPress();
 
-// Opens a file to read its raw bytes, unbuffered (the caller reads in
-// blocks). Returns nullptr when it cannot be opened or is a directory.
-std::FILE* OpenFileForReading(const char* path);
+// An open file: a POSIX descriptor or a Windows HANDLE, held as an integer.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
 
-// Opens a file to write raw bytes, unbuffered, creating it or emptying it.
-// A file that is `source` itself, under any name (another spelling, a hard
-// or symbolic link), is left untouched and counts as one that cannot be
-// opened: nullptr. *regular tells whether the file is a regular one (not a
-// device or a pipe), which alone may be removed after a failure.
-std::FILE* OpenFileForWriting(const char* path, std::FILE* source,
-                              bool* regular);
+// What the file screens need to know of a file.
+struct FileInfo {
+  bool identified = false;   // volume and index tell this file from others
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool regular = false;      // a regular file: no device, pipe or folder
+  std::uint64_t size = 0;    // of a regular file
+  unsigned permissions = 0;  // read, write, execute for owner, group, others
+  long owner = -1;           // where the platform has owners and groups
+  long group = -1;
+};
+
+// Why a file could not be opened or created, where the caller tells apart.
+enum OpenError { kOpenFailed, kOpenMissing, kOpenExists, kOpenNotAllowed };
+
+// Opens a file to read its raw bytes. kNoFile when it cannot be opened or
+// is a folder.
+FileHandle OpenFileForReading(const char* path);
+
+// Opens an existing file to write raw bytes, neither creating nor emptying
+// it. kNoFile when it cannot be opened; *error tells whether it is missing.
+FileHandle OpenFileForWriting(const char* path, OpenError* error);
+
+// Creates a new file to write raw bytes, readable and writable by its owner
+// only. Fails with kOpenExists when anything, a link included, has that
+// name, and with kOpenNotAllowed when the folder does not allow it.
+FileHandle CreateNewFile(const char* path, OpenError* error);
+
+bool DescribeFile(FileHandle file, FileInfo* info);
+bool DescribePath(const char* path, FileInfo* info);  // links followed
+bool DescribeStandardInput(FileInfo* info);
+
+// Reads up to `size` bytes: the count read, 0 at the end, -1 on an error.
+long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size);
+
+// Writes all `size` bytes; false on an error.
+bool WriteToFile(FileHandle file, const unsigned char* data,
+                 std::size_t size);
+
+bool TruncateFile(FileHandle file);
+bool ApplyPermissions(FileHandle file, unsigned permissions);
+bool ApplyOwner(FileHandle file, long owner, long group);  // -1: unchanged
+bool SyncFile(FileHandle file);  // written through to the disk
+bool CloseFile(FileHandle file);
+
+// Renames `from` to `to`, replacing what `to` names, in one step.
+bool RenameOver(const char* from, const char* to);
+bool RemoveFilePath(const char* path);
+
+// The target of a symbolic link, as stored; false when `path` is no link.
+bool ReadSymbolicLink(const char* path, std::string* target);
+
+// Whether `c` separates the folders of a path.
+bool IsPathSeparator(char c);
+
+// The permission bits that new files do not get (the umask).
+unsigned CreationMask();
 
 #endif  // VELMORA_PLATFORM_H_

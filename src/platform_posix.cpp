@@ -1,15 +1,17 @@
-// POSIX side of the platform: ANSI clearing, a termios key-press wait, and
-// files opened with their identity checked.
+// POSIX side of the platform: ANSI clearing, a termios key-press wait,
+// signal handlers that clean up before the process ends, and raw files.
 #include "platform.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -52,13 +54,59 @@ class InputBuffer : public std::streambuf {
 
 InputBuffer input_buffer;
 
-// The terminal settings to restore, also from a signal that ends the wait.
-termios saved_settings;
-const int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// What a signal that ends the process undoes first. Written by the program
+// between system calls, read by the handler: plain flags and fixed buffers.
+volatile sig_atomic_t key_mode = 0;  // the terminal is in the pause's mode
+termios saved_modes;                 // the terminal's modes before it
+volatile sig_atomic_t remove_pending = 0;
+char remove_path[4096];
+volatile sig_atomic_t erase_columns = 0;
 
-extern "C" void RestoreAndReraise(int sig) {
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-  signal(sig, SIG_DFL);
+// The signals whose default action ends the process.
+const int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// write(2) to standard output from a signal handler, which can do nothing
+// about a failure.
+void WriteOut(const char* bytes, size_t size) {
+  if (write(STDOUT_FILENO, bytes, size) < 0) return;
+}
+
+// Writes `columns` blanks between two carriage returns, with write(2) only.
+void BlankColumns(sig_atomic_t columns) {
+  static const char kBlanks[] = "                ";  // 16 blanks
+  WriteOut("\r", 1);
+  for (sig_atomic_t left = columns; left > 0;) {
+    const size_t n = left < 16 ? static_cast<size_t>(left) : 16;
+    WriteOut(kBlanks, n);
+    left -= static_cast<sig_atomic_t>(n);
+  }
+  WriteOut("\r", 1);
+}
+
+// Async-signal-safe: restores the terminal, blanks the progress line and
+// removes the file being written, then ends the process by the same signal,
+// whose action was reset to the default on entry.
+extern "C" void OnEndingSignal(int sig) {
+  if (key_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+  if (erase_columns > 0) BlankColumns(erase_columns);
+  if (remove_pending) unlink(remove_path);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
   raise(sig);
 }
 
@@ -76,13 +124,77 @@ std::string DrainTypedAhead() {
   return typed;
 }
 
+int Descriptor(FileHandle file) { return static_cast<int>(file); }
+
+void Describe(const struct stat& status, FileInfo* info) {
+  info->identified = true;
+  info->volume = static_cast<std::uint64_t>(status.st_dev);
+  info->index = static_cast<std::uint64_t>(status.st_ino);
+  info->regular = S_ISREG(status.st_mode);
+  info->size = info->regular ? static_cast<std::uint64_t>(status.st_size) : 0;
+  info->permissions = status.st_mode & 0777;
+  info->owner = static_cast<long>(status.st_uid);
+  info->group = static_cast<long>(status.st_gid);
+}
+
+OpenError ErrorOf(int error) {
+  switch (error) {
+    case ENOENT: return kOpenMissing;
+    case EEXIST: return kOpenExists;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kOpenNotAllowed;
+    default: return kOpenFailed;
+  }
+}
+
 }  // namespace
 
-void PrepareStandardStreams() {}
+void PrepareStandardStreams() {
+  // A closed standard output makes writes fail (EPIPE), which the console
+  // reports at the end, instead of killing the process mid-dialogue.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void HandleEndingSignals() {
+  struct sigaction handler = {};
+  handler.sa_handler = OnEndingSignal;
+  // Reset to the default on entry, so that raising the same signal again
+  // from the handler ends the process; the others are held off while the
+  // handler cleans up.
+  handler.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&handler.sa_mask);
+  for (int sig : kEndingSignals) sigaddset(&handler.sa_mask, sig);
+  for (int sig : kEndingSignals) {
+    struct sigaction current = {};
+    // Ignored signals stay ignored; a handler already there (a sanitizer's)
+    // stays too.
+    if (sigaction(sig, nullptr, &current) == 0 &&
+        current.sa_handler == SIG_DFL) {
+      sigaction(sig, &handler, nullptr);
+    }
+  }
+}
+
+void RemoveOnInterrupt(const char* path) {
+  remove_pending = 0;
+  if (path == nullptr || std::strlen(path) >= sizeof remove_path) return;
+  std::strcpy(remove_path, path);
+  remove_pending = 1;
+}
+
+void EraseOnInterrupt(std::size_t columns) {
+  erase_columns = static_cast<sig_atomic_t>(columns);
+}
 
 std::streambuf* StandardInputBuffer() { return &input_buffer; }
 
 std::ostream& StandardOutput() { return std::cout; }
+
+std::ostream& StandardError() { return std::cerr; }
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
@@ -93,70 +205,129 @@ void ClearTerminal() {
 }
 
 void WaitForKeyPress() {
-  if (tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
-  struct sigaction restore = {};
-  struct sigaction previous[std::size(kEndingSignals)];
-  restore.sa_handler = RestoreAndReraise;
-  sigemptyset(&restore.sa_mask);
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-    sigaction(kEndingSignals[i], &restore, &previous[i]);
-
-  termios raw = saved_settings;
+  if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return;
+  termios raw = saved_modes;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  key_mode = 1;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
     // Answers typed before the pause are kept for the next answer; only a
     // key pressed now ends the wait. One read takes a whole key sequence.
     std::string typed_ahead = DrainTypedAhead();
     char key[16];
     ReadRetrying(key, sizeof key);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
     input_buffer.Append(typed_ahead);
   }
-
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-    sigaction(kEndingSignals[i], &previous[i], nullptr);
+  key_mode = 0;
 }
 
-std::FILE* OpenFileForReading(const char* path) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+FileHandle OpenFileForReading(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return kNoFile;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     close(fd);
-    return nullptr;
+    return kNoFile;
   }
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  setvbuf(file, nullptr, _IONBF, 0);
-  return file;
+  return fd;
 }
 
-std::FILE* OpenFileForWriting(const char* path, std::FILE* source,
-                              bool* regular) {
-  // Opened without truncation first: only once it is known not to be the
-  // source may the file be emptied.
-  const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  struct stat target {};
-  struct stat origin {};
-  const bool same = fstat(fd, &target) != 0 ||
-                    fstat(fileno(source), &origin) != 0 ||
-                    (target.st_dev == origin.st_dev &&
-                     target.st_ino == origin.st_ino);
-  *regular = S_ISREG(target.st_mode);
-  std::FILE* file = nullptr;
-  if (!same && (!*regular || ftruncate(fd, 0) == 0)) {
-    file = fdopen(fd, "wb");
+FileHandle OpenFileForWriting(const char* path, OpenError* error) {
+  const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) *error = ErrorOf(errno);
+  return fd < 0 ? kNoFile : fd;
+}
+
+FileHandle CreateNewFile(const char* path, OpenError* error) {
+  // O_EXCL never follows a link: a name that exists in any form fails.
+  const int fd =
+      open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) *error = ErrorOf(errno);
+  return fd < 0 ? kNoFile : fd;
+}
+
+bool DescribeFile(FileHandle file, FileInfo* info) {
+  struct stat status;
+  if (fstat(Descriptor(file), &status) != 0) return false;
+  Describe(status, info);
+  return true;
+}
+
+bool DescribePath(const char* path, FileInfo* info) {
+  struct stat status;
+  if (stat(path, &status) != 0) return false;
+  Describe(status, info);
+  return true;
+}
+
+bool DescribeStandardInput(FileInfo* info) {
+  return DescribeFile(STDIN_FILENO, info);
+}
+
+long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
+  ssize_t n;
+  do {
+    n = read(Descriptor(file), data, size);
+  } while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+}
+
+bool WriteToFile(FileHandle file, const unsigned char* data,
+                 std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(Descriptor(file), data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
   }
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  setvbuf(file, nullptr, _IONBF, 0);
-  return file;
+  return true;
+}
+
+bool TruncateFile(FileHandle file) {
+  return ftruncate(Descriptor(file), 0) == 0;
+}
+
+bool ApplyPermissions(FileHandle file, unsigned permissions) {
+  return fchmod(Descriptor(file), static_cast<mode_t>(permissions)) == 0;
+}
+
+bool ApplyOwner(FileHandle file, long owner, long group) {
+  return fchown(Descriptor(file), static_cast<uid_t>(owner),
+                static_cast<gid_t>(group)) == 0;
+}
+
+bool SyncFile(FileHandle file) {
+  // A file system that cannot sync (EINVAL) has nothing more to write.
+  return fsync(Descriptor(file)) == 0 || errno == EINVAL;
+}
+
+bool CloseFile(FileHandle file) {
+  // After EINTR the descriptor is gone all the same (Linux): no retry.
+  return close(Descriptor(file)) == 0;
+}
+
+bool RenameOver(const char* from, const char* to) {
+  return rename(from, to) == 0;
+}
+
+bool RemoveFilePath(const char* path) { return unlink(path) == 0; }
+
+bool ReadSymbolicLink(const char* path, std::string* target) {
+  char buffer[4096];
+  const ssize_t n = readlink(path, buffer, sizeof buffer);
+  if (n < 0 || static_cast<size_t>(n) == sizeof buffer) return false;
+  target->assign(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+bool IsPathSeparator(char c) { return c == '/'; }
+
+unsigned CreationMask() {
+  // umask can only be read by setting it; the program has one thread here.
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
 }

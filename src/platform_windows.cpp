@@ -1,13 +1,14 @@
 // Windows side of the platform: the console API for clearing, _getch for
-// the key-press wait, and files opened with their identity checked.
+// the key-press wait, a console control handler that cleans up before the
+// process ends, and files through the Windows file API.
 #include "platform.h"
 
 #include <windows.h>
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -36,19 +37,69 @@ class InputBuffer : public std::streambuf {
 
 InputBuffer input_buffer;
 
-// Identity of an open file: its volume and its index on that volume.
-bool SameFile(int fd_a, int fd_b) {
-  BY_HANDLE_FILE_INFORMATION a, b;
-  const auto handle_a = reinterpret_cast<HANDLE>(_get_osfhandle(fd_a));
-  const auto handle_b = reinterpret_cast<HANDLE>(_get_osfhandle(fd_b));
-  if (!GetFileInformationByHandle(handle_a, &a) ||
-      !GetFileInformationByHandle(handle_b, &b)) {
-    return GetFileType(handle_a) == FILE_TYPE_DISK;  // unknown: refuse files
+// What a console event that ends the process undoes first. The handler
+// runs on a thread of its own while the program goes on.
+volatile LONG remove_pending = 0;
+char remove_path[MAX_PATH * 4];
+volatile LONG erase_columns = 0;
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT &&
+      event != CTRL_CLOSE_EVENT) {
+    return FALSE;
   }
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+  // The file was created shareable for deletion: it goes once the process
+  // has ended and its handle is closed.
+  if (remove_pending) DeleteFileA(remove_path);
+  if (erase_columns > 0) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    std::string blank(static_cast<std::size_t>(erase_columns) + 2, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    DWORD written = 0;
+    WriteConsoleA(out, blank.data(), static_cast<DWORD>(blank.size()),
+                  &written, nullptr);
+  }
+  return FALSE;  // the default handler then ends the process
 }
+
+HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+FileHandle ToFileHandle(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoFile
+                                        : reinterpret_cast<FileHandle>(handle);
+}
+
+OpenError ErrorOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return kOpenMissing;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return kOpenExists;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return kOpenNotAllowed;
+    default: return kOpenFailed;
+  }
+}
+
+bool Describe(HANDLE handle, FileInfo* info) {
+  *info = FileInfo();
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return false;
+  BY_HANDLE_FILE_INFORMATION about;
+  if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &about)) {
+    return true;  // a console, a pipe or a device: nothing to identify it by
+  }
+  info->identified = true;
+  info->volume = about.dwVolumeSerialNumber;
+  info->index = (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
+  info->regular = (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  info->size = (std::uint64_t{about.nFileSizeHigh} << 32) | about.nFileSizeLow;
+  info->permissions =
+      (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  return true;
+}
+
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 
@@ -58,9 +109,24 @@ void PrepareStandardStreams() {
   if (!IsConsole(STD_INPUT_HANDLE)) _setmode(0, _O_BINARY);
 }
 
+void HandleEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+void RemoveOnInterrupt(const char* path) {
+  remove_pending = 0;
+  if (path == nullptr || std::strlen(path) >= sizeof remove_path) return;
+  std::strcpy(remove_path, path);
+  remove_pending = 1;
+}
+
+void EraseOnInterrupt(std::size_t columns) {
+  erase_columns = static_cast<LONG>(columns);
+}
+
 std::streambuf* StandardInputBuffer() { return &input_buffer; }
 
 std::ostream& StandardOutput() { return std::cout; }
+
+std::ostream& StandardError() { return std::cerr; }
 
 bool StandardInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }
 
@@ -86,36 +152,101 @@ void WaitForKeyPress() {
   if (key == 0 || key == 0xE0) _getch();  // the second half of a special key
 }
 
-std::FILE* OpenFileForReading(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
-  struct _stat64 info;
-  if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFDIR)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  setvbuf(file, nullptr, _IONBF, 0);
-  return file;
+FileHandle OpenFileForReading(const char* path) {
+  // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
+  return ToFileHandle(CreateFileA(path, GENERIC_READ, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                                  nullptr));
 }
 
-std::FILE* OpenFileForWriting(const char* path, std::FILE* source,
-                              bool* regular) {
-  // Opened without truncation first: only once it is known not to be the
-  // source may the file be emptied.
-  const int fd = _open(path, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                       _S_IREAD | _S_IWRITE);
-  if (fd < 0) return nullptr;
-  *regular =
-      GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) ==
-      FILE_TYPE_DISK;
-  std::FILE* file = nullptr;
-  if (!SameFile(fd, _fileno(source)) && (!*regular || _chsize_s(fd, 0) == 0)) {
-    file = _fdopen(fd, "wb");
-  }
-  if (file == nullptr) {
-    _close(fd);
-    return nullptr;
-  }
-  setvbuf(file, nullptr, _IONBF, 0);
-  return file;
+FileHandle OpenFileForWriting(const char* path, OpenError* error) {
+  const HANDLE handle = CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+  if (handle == INVALID_HANDLE_VALUE) *error = ErrorOf(GetLastError());
+  return ToFileHandle(handle);
 }
+
+FileHandle CreateNewFile(const char* path, OpenError* error) {
+  // Shareable for deletion, so that an interruption can remove it while it
+  // is still open.
+  const HANDLE handle =
+      CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) *error = ErrorOf(GetLastError());
+  return ToFileHandle(handle);
+}
+
+bool DescribeFile(FileHandle file, FileInfo* info) {
+  return Describe(Handle(file), info);
+}
+
+bool DescribePath(const char* path, FileInfo* info) {
+  const HANDLE handle =
+      CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool described = Describe(handle, info);
+  CloseHandle(handle);
+  return described;
+}
+
+bool DescribeStandardInput(FileInfo* info) {
+  return Describe(GetStdHandle(STD_INPUT_HANDLE), info);
+}
+
+long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
+  DWORD n = 0;
+  if (!ReadFile(Handle(file), data, static_cast<DWORD>(size), &n, nullptr)) {
+    // The writer of a pipe has closed it: the end of the source.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return static_cast<long>(n);
+}
+
+bool WriteToFile(FileHandle file, const unsigned char* data,
+                 std::size_t size) {
+  while (size > 0) {
+    DWORD n = 0;
+    if (!WriteFile(Handle(file), data, static_cast<DWORD>(size), &n,
+                   nullptr) ||
+        n == 0) {
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+bool TruncateFile(FileHandle file) {
+  LARGE_INTEGER zero = {};
+  return SetFilePointerEx(Handle(file), zero, nullptr, FILE_BEGIN) &&
+         SetEndOfFile(Handle(file));
+}
+
+// Windows files have no POSIX permission bits nor owner to carry over: a
+// new file takes the access rules of its folder.
+bool ApplyPermissions(FileHandle, unsigned) { return true; }
+
+bool ApplyOwner(FileHandle, long, long) { return true; }
+
+bool SyncFile(FileHandle file) {
+  return FlushFileBuffers(Handle(file)) != 0;
+}
+
+bool CloseFile(FileHandle file) { return CloseHandle(Handle(file)) != 0; }
+
+bool RenameOver(const char* from, const char* to) {
+  return MoveFileExA(from, to,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool RemoveFilePath(const char* path) { return DeleteFileA(path) != 0; }
+
+// Links on Windows are followed by the file API itself where they exist.
+bool ReadSymbolicLink(const char*, std::string*) { return false; }
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+unsigned CreationMask() { return 0; }

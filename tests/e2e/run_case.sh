@@ -6,6 +6,11 @@
 # folder; CASE/check, when present, then inspects it. Both run in the
 # scratch folder with CASE in $E2E_CASE.
 #
+# CASE/pipe, when present, sends the input through a pipe rather than from
+# a file. CASE/stdout-to, when present, names where standard output goes
+# instead ("closed": nowhere, it is closed); then it is not compared, and
+# standard error must equal CASE/stderr.
+#
 # Usage: run_case.sh CASE PROGRAM [ARGS...]
 # With E2E_CRLF=1 the program's line ends are expected as CR LF (a Windows
 # console program writing to a pipe); nothing else is allowed for. With
@@ -32,28 +37,49 @@ if [ -f "$case_dir/setup" ]; then
   (cd "$scratch" && bash "$case_dir/setup") || fail "setup failed"
 fi
 
-(cd "$scratch" && "$@" <"$case_dir/input" >"$results/stdout" 2>"$results/stderr")
+# The program reads a copy: a fault that writes into its input cannot
+# damage the case.
+cp "$case_dir/input" "$results/input"
+stdout_to="$results/stdout"
+[ -f "$case_dir/stdout-to" ] && stdout_to=$(cat "$case_dir/stdout-to")
+run() {
+  if [ "$stdout_to" = closed ]; then
+    "$@" >&- 2>"$results/stderr"
+  else
+    "$@" >"$stdout_to" 2>"$results/stderr"
+  fi
+}
+if [ -f "$case_dir/pipe" ]; then
+  (cd "$scratch" && cat "$results/input" | run "$@")
+else
+  (cd "$scratch" && run "$@" <"$results/input")
+fi
 status=$?
 
-expected="$case_dir/output"
-if [ "${E2E_CRLF:-0}" = 1 ]; then
-  sed 's/$/\r/' "$case_dir/output" >"$results/expected"
-  # sed adds a CR to a last line without a line end: take it off again.
-  if [ -n "$(tail -c 1 "$case_dir/output")" ]; then
-    truncate -s -1 "$results/expected"
+# The whole standard output, byte for byte, unless it went elsewhere.
+if [ ! -f "$case_dir/stdout-to" ]; then
+  expected="$case_dir/output"
+  if [ "${E2E_CRLF:-0}" = 1 ]; then
+    sed 's/$/\r/' "$case_dir/output" >"$results/expected"
+    # sed adds a CR to a last line without a line end: take it off again.
+    if [ -n "$(tail -c 1 "$case_dir/output")" ]; then
+      truncate -s -1 "$results/expected"
+    fi
+    expected="$results/expected"
   fi
-  expected="$results/expected"
-fi
-
-if ! cmp -s "$expected" "$results/stdout"; then
-  echo "--- standard output differs; first difference:" >&2
-  cmp "$expected" "$results/stdout" >&2
-  diff <(od -c "$expected") <(od -c "$results/stdout") | head -n 40 >&2
-  fail "standard output"
+  if ! cmp -s "$expected" "$results/stdout"; then
+    echo "--- standard output differs; first difference:" >&2
+    cmp "$expected" "$results/stdout" >&2
+    diff <(od -c "$expected") <(od -c "$results/stdout") | head -n 40 >&2
+    fail "standard output"
+  fi
 fi
 want_status=$(cat "$case_dir/status")
 [ "$status" = "$want_status" ] || fail "exit status $status, expected $want_status"
-if [ -s "$results/stderr" ]; then
+if [ -f "$case_dir/stderr" ]; then
+  cmp -s "$case_dir/stderr" "$results/stderr" ||
+    fail "standard error: $(head -c 4000 "$results/stderr")"
+elif [ -s "$results/stderr" ]; then
   head -c 4000 "$results/stderr" >&2
   fail "standard error is not empty"
 fi

@@ -1,0 +1,150 @@
+// Interrupting a file conversion: the program, converting from a FIFO that
+// this test feeds slowly, receives a signal that ends it. Afterwards its
+// folder must hold exactly what it held before (no temporary file, no
+// fragment under the destination's name), an existing destination
+// unchanged, and the program must have ended by that very signal.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+bool HasTemporaryFile(const std::string& folder) {
+  const std::set<std::string> names = Listing(folder);
+  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
+    return name.find(".velmora-") != std::string::npos;
+  });
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Starts the program in `folder` with `dialogue` on its standard input, and
+// the ending signals at their default action whatever this test inherited.
+pid_t Start(const std::string& folder, const std::string& dialogue) {
+  int input[2];
+  if (pipe(input) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    dup2(input[0], STDIN_FILENO);
+    close(input[0]);
+    close(input[1]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    const rlimit no_core = {0, 0};  // SIGQUIT must not leave a core file
+    setrlimit(RLIMIT_CORE, &no_core);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  const ssize_t written = write(input[1], dialogue.data(), dialogue.size());
+  static_cast<void>(written);
+  close(input[1]);
+  return pid;
+}
+
+// Opens the FIFO for writing once the program has opened it for reading.
+int OpenWriterEnd(const std::string& fifo) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) return fd;
+    if (errno != ENXIO) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+bool WaitForTemporaryFile(const std::string& folder) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    if (HasTemporaryFile(folder)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+struct InterruptCase {
+  int sig;
+  bool existing_destination;
+};
+
+TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
+  const InterruptCase cases[] = {
+      {SIGINT, true},  {SIGTERM, true}, {SIGHUP, true},
+      {SIGQUIT, true}, {SIGINT, false}, {SIGTERM, false},
+  };
+  const std::string old_content = "the old content, to be kept\n";
+  for (const InterruptCase& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.sig)) +
+                 (c.existing_destination ? ", existing" : ", new"));
+    char folder_template[] = "/tmp/velmora-interrupt.XXXXXX";
+    ASSERT_NE(mkdtemp(folder_template), nullptr);
+    const std::string folder = folder_template;
+    const std::string fifo = folder + "/slow.fifo";
+    const std::string destination = folder + "/out.vel";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    if (c.existing_destination) {
+      std::ofstream(destination, std::ios::binary) << old_content;
+    }
+    const std::set<std::string> before = Listing(folder);
+
+    const pid_t pid = Start(folder, "3\nslow.fifo\nout.vel\n1\n1\n");
+    ASSERT_GT(pid, 0);
+    const int writer = OpenWriterEnd(fifo);
+    ASSERT_GE(writer, 0) << "the program never opened its source";
+    const std::string block(1 << 16, 'x');
+    ASSERT_EQ(write(writer, block.data(), block.size()),
+              static_cast<ssize_t>(block.size()));
+    ASSERT_TRUE(WaitForTemporaryFile(folder));
+
+    kill(pid, c.sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
+        << "status " << status;
+    EXPECT_EQ(Listing(folder), before);
+    if (c.existing_destination) {
+      EXPECT_EQ(ReadAll(destination), old_content);
+    }
+
+    for (const std::string& name : Listing(folder)) {
+      unlink((folder + "/" + name).c_str());
+    }
+    rmdir(folder.c_str());
+  }
+}
+
+}  // namespace
