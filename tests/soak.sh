@@ -38,7 +38,8 @@ dialogue "$passes" > long.txt
 peak_kib() {
   local status=0
   /usr/bin/time -f %M -o peak.txt "$program" < "$1" > /dev/null || status=$?
-  [ "$status" = 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
+  # The passes include failing screens on purpose: 1 at the end gives 2.
+  [ "$status" = 2 ] || { echo "the program ended with status $status" >&2; exit 1; }
   cmp -s plain.bin back.bin || { echo "round trip failed" >&2; exit 1; }
   tail -n 1 peak.txt
 }
