@@ -11,8 +11,14 @@ namespace {
 
 using Traits = std::char_traits<char>;
 
-// Where the console reads and writes, and what it knows about them.
-std::streambuf* input = nullptr;
+// The one input that every answer reads: the bytes read from standard
+// input that no answer has taken yet, from queue_start on; or, in tests,
+// the stream given in place of standard input.
+std::string queue;
+std::size_t queue_start = 0;
+std::streambuf* stream_input = nullptr;
+
+// Where the console writes, and what it knows about its ends.
 std::ostream* output = nullptr;
 bool input_is_terminal = false;
 bool output_is_terminal = false;
@@ -29,10 +35,36 @@ bool IsSpace(Traits::int_type c) {
 
 bool IsDigit(Traits::int_type c) { return c >= '0' && c <= '9'; }
 
-Traits::int_type Peek() { return input->sgetc(); }
+// Reads more of standard input into the emptied queue; false at its end.
+bool Refill() {
+  char chunk[4096];
+  const long n = ReadStandardInput(chunk, sizeof chunk);
+  if (n <= 0) return false;
+  queue.assign(chunk, static_cast<std::size_t>(n));
+  queue_start = 0;
+  return true;
+}
 
-// Consumes the current character and returns the one after it.
-Traits::int_type Advance() { return input->snextc(); }
+// The next character of the input, left there; eof at its end.
+Traits::int_type Peek() {
+  if (stream_input != nullptr) return stream_input->sgetc();
+  if (queue_start == queue.size() && !Refill()) return Traits::eof();
+  return Traits::to_int_type(queue[queue_start]);
+}
+
+// Takes the current character and returns the one after it.
+Traits::int_type Advance() {
+  if (stream_input != nullptr) return stream_input->snextc();
+  if (queue_start < queue.size()) ++queue_start;
+  return Peek();
+}
+
+// Puts bytes that arrived during the pause behind those not yet taken.
+void Enqueue(std::string_view bytes) {
+  queue.erase(0, queue_start);
+  queue_start = 0;
+  queue += bytes;
+}
 
 // Skips whitespace and returns the first other character, or eof.
 Traits::int_type SkipWhitespace() {
@@ -54,7 +86,7 @@ void Flush() {
 void DiscardRestOfLine() {
   for (Traits::int_type c = Peek(); c != Traits::eof(); c = Advance()) {
     if (c == '\n') {
-      input->sbumpc();
+      Advance();
       return;
     }
   }
@@ -64,7 +96,9 @@ void DiscardRestOfLine() {
 
 void UseStandardConsole() {
   PrepareStandardStreams();
-  input = StandardInputBuffer();
+  queue.clear();
+  queue_start = 0;
+  stream_input = nullptr;
   output = &StandardOutput();
   error_output = &StandardError();
   input_is_terminal = StandardInputIsTerminal();
@@ -76,7 +110,7 @@ void UseStandardConsole() {
 }
 
 void UseConsoleStreams(std::istream& in, std::ostream& out) {
-  input = in.rdbuf();
+  stream_input = in.rdbuf();
   output = &out;
   error_output = &StandardError();
   input_is_terminal = false;
@@ -105,6 +139,16 @@ void WriteByte(unsigned char byte) {
 
 void WriteNumber(std::int32_t value) { Write(std::to_string(value)); }
 
+void WriteLatin1Line(std::string_view text) {
+  if (output_is_terminal) {
+    Flush();
+    WriteToTerminal(text);
+    WriteLine();
+  } else {
+    WriteLine(text);
+  }
+}
+
 void ReportFailure(std::string_view message) {
   WriteLine(message);
   failure_reported = true;
@@ -121,13 +165,17 @@ bool ReportLostOutput() {
 
 void ShowProgress(std::string_view line) {
   if (!output_is_terminal) return;
+  // One column to spare: a line that reached the last column would wrap,
+  // and a wrapped line cannot be taken back with a carriage return.
+  const std::size_t columns = TerminalColumns();
+  const std::size_t room = columns > 1 ? columns - 1 : 0;
+  line = line.substr(0, room);
   std::string text = "\r";
   text += line;
   // Blanks pad a line shorter than the one it replaces.
-  if (line.size() < progress_width) {
-    text.append(progress_width - line.size(), ' ');
-  }
-  progress_width = std::max(progress_width, line.size());
+  const std::size_t shown = std::min(progress_width, room);
+  if (line.size() < shown) text.append(shown - line.size(), ' ');
+  progress_width = std::max(shown, line.size());
   EraseOnInterrupt(progress_width);
   Write(text);
 }
@@ -162,8 +210,44 @@ void PromptMarker() { Write(">"); }
 
 void Pause() {
   Write("Appuyez sur une touche pour continuer...");
-  if (input_is_terminal) WaitForKeyPress();
+  std::string typed_ahead;
+  std::string with_key;
+  if (input_is_terminal && WaitForKeyPress(&typed_ahead, &with_key)) {
+    // The key ends the pause; everything else is kept for the answers.
+    Enqueue(typed_ahead);
+    Enqueue(std::string_view(with_key).substr(KeyLength(with_key)));
+  }
   WriteLine();
+}
+
+std::size_t KeyLength(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 1;
+  if (first == 0x1B && bytes.size() > 1) {
+    // An escape sequence: ESC [ parameters final, ESC O final, or ESC and
+    // one character (Alt with a key).
+    if (bytes[1] == '[') {
+      length = 2;
+      while (length < bytes.size() &&
+             !(bytes[length] >= 0x40 && bytes[length] <= 0x7E)) {
+        ++length;
+      }
+      return std::min(length + 1, bytes.size());
+    }
+    return std::min<std::size_t>(bytes[1] == 'O' ? 3 : 2, bytes.size());
+  }
+  // A UTF-8 character: its lead byte says how many continuation bytes
+  // follow; only those that are there count.
+  const std::size_t continuation = first >= 0xF0   ? 3
+                                   : first >= 0xE0 ? 2
+                                   : first >= 0xC0 ? 1
+                                                   : 0;
+  while (length <= continuation && length < bytes.size() &&
+         (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80) {
+    ++length;
+  }
+  return length;
 }
 
 bool ReadNumber(std::int32_t& value) {

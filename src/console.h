@@ -23,6 +23,11 @@ void WriteLine(std::string_view text = {});
 void WriteByte(unsigned char byte);
 void WriteNumber(std::int32_t value);
 
+// Writes a line of ISO 8859-1 text: its bytes as they are off a terminal,
+// so that recorded dialogues keep them; in the terminal's own characters on
+// one (UTF-8 where the terminal's character set is).
+void WriteLatin1Line(std::string_view text);
+
 // Writes `message`, a failure of the screen, as a line of its own, and
 // remembers that the run had a failure.
 void ReportFailure(std::string_view message);
@@ -34,8 +39,9 @@ bool FailureReported();
 // so in one line on standard error and returns true.
 bool ReportLostOutput();
 
-// Shows `line` in place of the previous progress line, on a terminal only:
-// off a terminal nothing is written, so recorded dialogues stay the same.
+// Shows `line` in place of the previous progress line, on a terminal only
+// and never wider than it, one column to spare: off a terminal nothing is
+// written, so recorded dialogues stay the same.
 void ShowProgress(std::string_view line);
 
 // Blanks the progress line, if one is shown, and leaves the cursor at its
@@ -52,7 +58,13 @@ void ScreenHeader(int empty_lines);
 void PromptMarker();
 
 // Waits for a key press on a terminal (never off one), with its own prompt.
+// The pause takes that one key: whatever arrives with it, or was typed
+// before it, stays in the input for the next answers.
 void Pause();
+
+// Length of the first key in `bytes` read from a terminal: an escape
+// sequence, a UTF-8 character, or one byte.
+std::size_t KeyLength(std::string_view bytes);
 
 // Reads a signed decimal integer: leading whitespace skipped, an optional
 // sign, digits up to the first character that cannot continue the number,

@@ -71,8 +71,9 @@ void AboutScreen() {
   WriteLine(
       "Avec Velmora, vous pouvez crypter/decrypter rapidement des messages "
       "avec la methode de substitution (methode de Cesar) ");
-  // "manière" is written in ISO 8859-1: the single byte 0xE8.
-  WriteLine(
+  // "manière" is written in ISO 8859-1: the single byte 0xE8, shown as the
+  // character on a terminal.
+  WriteLatin1Line(
       "De plus, avec Velmora, vous pouvez aussi crypter et decrypter des "
       "fichiers de mani\xE8" "re a ce que personne ne puisse les lire...");
 }

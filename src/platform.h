@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <streambuf>
 #include <string>
+#include <string_view>
 
 // Prepares the process's standard streams for the console: output in the
 // platform's text mode, nothing held back, and a write to a closed pipe
@@ -29,9 +29,10 @@ void RemoveOnInterrupt(const char* path);
 // The columns of the progress line that an ending signal blanks; 0: none.
 void EraseOnInterrupt(std::size_t columns);
 
-// The buffer over the process's standard input that every answer is read
-// from. The key-press wait keeps answers typed ahead of it in this buffer.
-std::streambuf* StandardInputBuffer();
+// Reads from the process's standard input, waiting for at least one byte:
+// the count read, 0 at its end, -1 on an error. An input opened non-blocking
+// is waited on, not taken for its end.
+long ReadStandardInput(char* buffer, std::size_t size);
 
 // The stream that reaches the process's standard output.
 std::ostream& StandardOutput();
@@ -46,9 +47,22 @@ bool StandardOutputIsTerminal();
 // top left. Only called when standard output is a terminal.
 void ClearTerminal();
 
-// Waits for one key press read straight from the terminal, without echo and
-// without Enter. Only called when standard input is a terminal.
-void WaitForKeyPress();
+// Waits for a key pressed from now on, read straight from the terminal,
+// without echo and without Enter. What the terminal delivered meanwhile is
+// given back: the bytes typed before the wait in `typed_ahead`, then the
+// bytes of the read that ended it, the key first, in `with_key` (the
+// Windows console keeps both in its own input instead). The terminal's
+// modes are given back before the program stops or is ended by a signal,
+// and set again when it continues. False when the terminal has no such
+// mode, or the input ended. Only called when standard input is a terminal.
+bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key);
+
+// Columns of the terminal that standard output is: 80 when unknown.
+std::size_t TerminalColumns();
+
+// Writes ISO 8859-1 text to the terminal in the terminal's own characters
+// (UTF-8 where its character set is). Only called on a terminal.
+void WriteToTerminal(std::string_view latin1_text);
 
 // An open file: a POSIX descriptor or a Windows HANDLE, held as an integer.
 using FileHandle = std::intptr_t;

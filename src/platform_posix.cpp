@@ -3,61 +3,28 @@
 #include "platform.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <clocale>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-// read(2) from standard input, resumed after a signal.
-ssize_t ReadRetrying(char* buffer, size_t size) {
-  ssize_t n;
-  do {
-    n = read(STDIN_FILENO, buffer, size);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-// Standard input read through read(2), so that the key-press wait can queue
-// what was typed ahead of it behind the bytes this buffer already holds.
-class InputBuffer : public std::streambuf {
- public:
-  void Append(const std::string& bytes) {
-    std::string merged(gptr(), egptr());
-    merged += bytes;
-    data_ = std::move(merged);
-    setg(data_.data(), data_.data(), data_.data() + data_.size());
-  }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    data_.resize(4096);
-    const ssize_t n = ReadRetrying(data_.data(), data_.size());
-    if (n <= 0) return traits_type::eof();
-    setg(data_.data(), data_.data(), data_.data() + n);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  std::string data_;
-};
-
-InputBuffer input_buffer;
-
 // What a signal that ends the process undoes first. Written by the program
 // between system calls, read by the handler: plain flags and fixed buffers.
-volatile sig_atomic_t key_mode = 0;  // the terminal is in the pause's mode
-termios saved_modes;                 // the terminal's modes before it
+volatile sig_atomic_t key_mode = 0;  // the pause has the terminal
+termios saved_modes;                 // the terminal's modes before the pause
+termios key_modes;                   // the pause's: no echo, no Enter
 volatile sig_atomic_t remove_pending = 0;
 char remove_path[4096];
 volatile sig_atomic_t erase_columns = 0;
@@ -110,18 +77,78 @@ extern "C" void OnEndingSignal(int sig) {
   raise(sig);
 }
 
-// Reads whatever the terminal holds already, without waiting.
-std::string DrainTypedAhead() {
-  std::string typed;
+// Sets the pause's modes again, if the program has the terminal: in the
+// background it would stop at once, and the terminal is the shell's.
+void RetakeTerminal() {
+  if (key_mode && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &key_modes);
+  }
+}
+
+// Ctrl+Z during the pause: gives the terminal its modes back, then stops
+// the program as the signal's default action would, then takes the
+// terminal again (a group without a parent to continue it is not stopped).
+extern "C" void OnStopSignal(int sig) {
+  const int saved_errno = errno;
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+  struct sigaction stop = {};
+  struct sigaction handler = {};
+  stop.sa_handler = SIG_DFL;
+  sigaction(sig, &stop, &handler);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
+  raise(sig);  // returns once the program continues
+  // cppcheck-suppress unreachableCode
+  sigaction(sig, &handler, nullptr);
+  RetakeTerminal();
+  errno = saved_errno;
+}
+
+// The program continued (after a stop the handler above did not see, say).
+extern "C" void OnContinue(int) {
+  const int saved_errno = errno;
+  RetakeTerminal();
+  errno = saved_errno;
+}
+
+// Reads standard input: -1 on an error, with EAGAIN when nothing is there
+// to read and `wait` is false; with `wait`, a non-blocking input is polled.
+ssize_t ReadInput(char* buffer, size_t size, bool wait) {
+  while (true) {
+    const ssize_t n = read(STDIN_FILENO, buffer, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait) return -1;
+    pollfd ready = {STDIN_FILENO, POLLIN, 0};
+    poll(&ready, 1, -1);  // then read again, whatever poll said
+  }
+}
+
+// Appends to `bytes` whatever the terminal holds already, without waiting.
+void ReadWaiting(std::string* bytes) {
   char chunk[256];
   while (true) {
-    pollfd p = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
-    ssize_t n = ReadRetrying(chunk, sizeof chunk);
-    if (n <= 0) break;
-    typed.append(chunk, static_cast<size_t>(n));
+    pollfd ready = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) return;
+    const ssize_t n = ReadInput(chunk, sizeof chunk, false);
+    if (n <= 0) return;
+    bytes->append(chunk, static_cast<size_t>(n));
   }
-  return typed;
+}
+
+// Handles `sig` with `handler` for the length of the pause, unless the
+// program inherited it ignored; `previous` receives what to restore.
+void HandleDuringPause(int sig, void (*handler)(int),
+                       struct sigaction* previous) {
+  sigaction(sig, nullptr, previous);
+  if (previous->sa_handler == SIG_IGN) return;
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
 }
 
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
@@ -190,7 +217,9 @@ void EraseOnInterrupt(std::size_t columns) {
   erase_columns = static_cast<sig_atomic_t>(columns);
 }
 
-std::streambuf* StandardInputBuffer() { return &input_buffer; }
+long ReadStandardInput(char* buffer, std::size_t size) {
+  return static_cast<long>(ReadInput(buffer, size, true));
+}
 
 std::ostream& StandardOutput() { return std::cout; }
 
@@ -204,23 +233,74 @@ void ClearTerminal() {
   std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
 }
 
-void WaitForKeyPress() {
-  if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return;
-  termios raw = saved_modes;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
+  if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return false;
+  key_modes = saved_modes;
+  key_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  key_modes.c_cc[VMIN] = 1;
+  key_modes.c_cc[VTIME] = 0;
+  // Stop and continue are held off while the modes and their handlers
+  // change together.
+  sigset_t job_control;
+  sigemptyset(&job_control);
+  sigaddset(&job_control, SIGTSTP);
+  sigaddset(&job_control, SIGCONT);
+  pthread_sigmask(SIG_BLOCK, &job_control, nullptr);
+  struct sigaction previous_stop;
+  struct sigaction previous_continue;
+  HandleDuringPause(SIGTSTP, OnStopSignal, &previous_stop);
+  HandleDuringPause(SIGCONT, OnContinue, &previous_continue);
   key_mode = 1;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-    // Answers typed before the pause are kept for the next answer; only a
-    // key pressed now ends the wait. One read takes a whole key sequence.
-    std::string typed_ahead = DrainTypedAhead();
-    char key[16];
-    ReadRetrying(key, sizeof key);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
-    input_buffer.Append(typed_ahead);
+  const bool raw = tcsetattr(STDIN_FILENO, TCSANOW, &key_modes) == 0;
+  pthread_sigmask(SIG_UNBLOCK, &job_control, nullptr);
+  bool pressed = false;
+  if (raw) {
+    // Everything the terminal holds now was typed before the pause; only
+    // a read after it brings the key.
+    ReadWaiting(typed_ahead);
+    char key[256];
+    const ssize_t n = ReadInput(key, sizeof key, true);
+    pressed = n > 0;
+    if (pressed) with_key->assign(key, static_cast<size_t>(n));
   }
+  pthread_sigmask(SIG_BLOCK, &job_control, nullptr);
+  sigaction(SIGTSTP, &previous_stop, nullptr);
+  sigaction(SIGCONT, &previous_continue, nullptr);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
   key_mode = 0;
+  pthread_sigmask(SIG_UNBLOCK, &job_control, nullptr);
+  return pressed;
+}
+
+std::size_t TerminalColumns() {
+  winsize size = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+    return 80;
+  }
+  return size.ws_col;
+}
+
+void WriteToTerminal(std::string_view latin1_text) {
+  // The character set the C library resolves from LC_ALL, LC_CTYPE and
+  // LANG; the program itself keeps the "C" locale.
+  static const bool utf8 = [] {
+    const char* name = setlocale(LC_CTYPE, "");
+    const bool is_utf8 =
+        name != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    setlocale(LC_CTYPE, "C");
+    return is_utf8;
+  }();
+  std::string text;
+  for (const char c : latin1_text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (utf8 && byte >= 0x80) {
+      text += static_cast<char>(0xC0 | (byte >> 6));
+      text += static_cast<char>(0x80 | (byte & 0x3F));
+    } else {
+      text += c;
+    }
+  }
+  std::cout << text << std::flush;
 }
 
 FileHandle OpenFileForReading(const char* path) {

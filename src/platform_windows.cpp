@@ -19,24 +19,6 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-// Standard input read through _read, in the same way on every kind of
-// input; a console keeps its text mode, so that Ctrl+Z ends the input.
-class InputBuffer : public std::streambuf {
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    const int n = _read(0, data_, sizeof data_);
-    if (n <= 0) return traits_type::eof();
-    setg(data_, data_, data_ + n);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  char data_[4096] = {};
-};
-
-InputBuffer input_buffer;
-
 // What a console event that ends the process undoes first. The handler
 // runs on a thread of its own while the program goes on.
 volatile LONG remove_pending = 0;
@@ -122,7 +104,11 @@ void EraseOnInterrupt(std::size_t columns) {
   erase_columns = static_cast<LONG>(columns);
 }
 
-std::streambuf* StandardInputBuffer() { return &input_buffer; }
+long ReadStandardInput(char* buffer, std::size_t size) {
+  // The same read on every kind of input; a console keeps its text mode,
+  // so that Ctrl+Z ends the input.
+  return _read(0, buffer, static_cast<unsigned>(size));
+}
 
 std::ostream& StandardOutput() { return std::cout; }
 
@@ -147,9 +133,31 @@ void ClearTerminal() {
   SetConsoleCursorPosition(out, top_left);
 }
 
-void WaitForKeyPress() {
+bool WaitForKeyPress(std::string*, std::string*) {
   const int key = _getch();
   if (key == 0 || key == 0xE0) _getch();  // the second half of a special key
+  return true;
+}
+
+std::size_t TerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+    return 80;
+  }
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+void WriteToTerminal(std::string_view latin1_text) {
+  // ISO 8859-1 is the first 256 characters of Unicode: each byte is the
+  // character of the same number, whatever the console's code page.
+  std::wstring text;
+  for (const char c : latin1_text) {
+    text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  }
+  std::cout.flush();
+  DWORD written = 0;
+  WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(),
+                static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 FileHandle OpenFileForReading(const char* path) {

@@ -1,16 +1,23 @@
 // Runs the program on a pseudo-terminal, as a person at a terminal would:
-// clear screen must use the terminal's escape sequence, and the pause must
-// wait for a key press without taking answers typed ahead of it.
+// clear screen must use the terminal's escape sequence; the pause must wait
+// for one key without taking answers typed around it, and give the terminal
+// back whatever signal comes; the progress line must fit the terminal; the
+// About screen must show its "è" in the terminal's own characters.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -18,25 +25,99 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const char kClear[] = "\x1b[H\x1b[2J\x1b[3J";
 const char kPause[] = "Appuyez sur une touche pour continuer...";
+const char kMenu[] = "   0) Quitter\r\n>";
+const char kFollowUp[] = "0)Menu - 1)Quitter\r\n>";
+
+// How the program is started on its terminal.
+struct Launch {
+  unsigned short columns = 80;
+  std::vector<std::pair<const char*, const char*>> locale;  // set, or unset
+  bool interrupt_ignored = false;  // as a script's background job has it
+  bool job_control = false;        // under a job-control parent, below
+};
+
+// A job-control parent, as a shell that does not restore the terminal's
+// modes: starts the program in a process group of its own in the terminal's
+// foreground, reports on `report` when it stops ("S") and how it ended
+// ("E" and the exit status), and continues it when told on `command`.
+[[noreturn]] void RunJobControlParent(int report, int command) {
+  signal(SIGTTOU, SIG_IGN);  // to hand the terminal over from the background
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_DFL);
+    execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  while (true) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job) _exit(1);
+    if (WIFSTOPPED(status)) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      if (write(report, "S", 1) != 1) _exit(1);
+      char go = 0;
+      if (read(command, &go, 1) != 1) _exit(1);
+      tcsetpgrp(STDIN_FILENO, job);
+      kill(-job, SIGCONT);
+      continue;
+    }
+    const char ended[2] = {'E', static_cast<char>(
+                                    WIFEXITED(status) ? WEXITSTATUS(status)
+                                                      : 128 + WTERMSIG(status))};
+    if (write(report, ended, 2) != 2) _exit(1);
+    _exit(0);
+  }
+}
 
 class PtyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pid_ = forkpty(&fd_, nullptr, nullptr, nullptr);
+  void Start(const Launch& launch = Launch()) {
+    if (launch.job_control) {
+      ASSERT_EQ(pipe(report_), 0);
+      ASSERT_EQ(pipe(command_), 0);
+    }
+    winsize size = {24, launch.columns, 0, 0};
+    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
+      const rlimit no_core = {0, 0};  // SIGQUIT must not leave a core file
+      setrlimit(RLIMIT_CORE, &no_core);
+      for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) {
+        signal(sig, SIG_DFL);
+      }
+      if (launch.interrupt_ignored) signal(SIGINT, SIG_IGN);
+      if (!launch.locale.empty()) {
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
+        for (const auto& [name, value] : launch.locale) setenv(name, value, 1);
+      }
+      if (launch.job_control) RunJobControlParent(report_[1], command_[0]);
       execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
       _exit(127);
     }
   }
-  void TearDown() override {
+  void TearDown() override { Stop(); }
+
+  // Ends the program if it still runs, and forgets it, ready to start anew.
+  void Stop() {
     if (pid_ > 0 && !exited_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    if (fd_ >= 0) close(fd_);
+    for (int* fd : {&fd_, &report_[0], &report_[1], &command_[0],
+                    &command_[1]}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
+    pid_ = -1;
+    exited_ = false;
+    seen_.clear();
+    searched_ = 0;
   }
 
   void Type(const std::string& keys) {
@@ -47,11 +128,10 @@ class PtyTest : public ::testing::Test {
   // Collects output until `marker` has appeared (true) or `ms` have passed
   // with it still missing (false).
   bool ReadUntil(const std::string& marker, int ms = 5000) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     while (seen_.find(marker, searched_) == std::string::npos) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
+          deadline - Clock::now());
       if (left.count() <= 0) return false;
       pollfd p = {fd_, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -64,181 +144,352 @@ class PtyTest : public ::testing::Test {
     return true;
   }
 
-  // Output that came after the last marker found.
-  std::string Unread() const { return seen_.substr(searched_); }
+  // The terminal's modes, as the program left them.
+  tcflag_t LocalModes() {
+    termios modes = {};
+    tcgetattr(fd_, &modes);
+    return modes.c_lflag;
+  }
 
-  // The exit status, or -1 when the program has not ended within 5 s.
-  int ExitStatus() {
+  // Waits until the pause has the terminal in its own modes: what is typed
+  // from then on is read by it at once.
+  bool PauseHasTheTerminal() {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while ((LocalModes() & (ICANON | ECHO)) != 0) {
+      if (Clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  // Waits for the program to end: its exit status, 128 + the signal that
+  // ended it, or -1 when it has not ended within 5 s.
+  int EndStatus() {
     int status = 0;
     for (int tries = 0; tries < 500; ++tries) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status)
+                                 : 128 + WTERMSIG(status);
       }
       usleep(10000);
     }
     return -1;
   }
 
+  bool StillRunning() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+  // The next report of the job-control parent, or 0 after 5 s.
+  char Report() {
+    pollfd p = {report_[0], POLLIN, 0};
+    char what = 0;
+    if (poll(&p, 1, 5000) <= 0 || read(report_[0], &what, 1) != 1) return 0;
+    return what;
+  }
+
+  // Goes from the main menu to the pause after a Caesar encryption.
+  void GoToThePause() {
+    ASSERT_TRUE(ReadUntil(kMenu));
+    Type("1 1 abc 3\n");
+    ASSERT_TRUE(ReadUntil(kPause));
+    ASSERT_TRUE(PauseHasTheTerminal());
+  }
+
   pid_t pid_ = -1;
   int fd_ = -1;
+  int report_[2] = {-1, -1};
+  int command_[2] = {-1, -1};
   bool exited_ = false;
   std::string seen_;
   size_t searched_ = 0;
 };
 
 TEST_F(PtyTest, ClearScreenErasesDisplayAndScrollback) {
-  ASSERT_TRUE(ReadUntil("   0) Quitter\r\n>"));
+  Start();
+  ASSERT_TRUE(ReadUntil(kMenu));
   EXPECT_EQ(seen_.rfind(kClear, 0), 0u) << "the menu starts with clearing";
   EXPECT_EQ(seen_.find('\f'), std::string::npos);
   Type("0\n");
-  EXPECT_EQ(ExitStatus(), 1);
+  EXPECT_EQ(EndStatus(), 1);
 }
 
 TEST_F(PtyTest, PauseWaitsForOneKeyAndRestoresTheTerminal) {
-  ASSERT_TRUE(ReadUntil(">"));
-  Type("1 1 abc 3\n");
-  ASSERT_TRUE(ReadUntil(kPause));
+  Start();
+  GoToThePause();
   EXPECT_FALSE(ReadUntil("Quitter", 500)) << "the pause did not wait";
   Type("x");  // a key without Enter ends the wait, and is not echoed
-  ASSERT_TRUE(ReadUntil("0)Menu - 1)Quitter\r\n>"));
+  ASSERT_TRUE(ReadUntil(kFollowUp));
   EXPECT_EQ(seen_.find('x', seen_.find(kPause)), std::string::npos);
+  EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
   Type("7\n");  // line editing and echo are back
   ASSERT_TRUE(ReadUntil("7\r\n"));
-  ASSERT_TRUE(ReadUntil("   0) Quitter\r\n>"));
+  ASSERT_TRUE(ReadUntil(kMenu));
   Type("0\n");
-  EXPECT_EQ(ExitStatus(), 1);
+  EXPECT_EQ(EndStatus(), 1);
 }
 
 TEST_F(PtyTest, PauseLeavesAnswersTypedAheadForTheNextAnswer) {
-  ASSERT_TRUE(ReadUntil(">"));
+  Start();
+  ASSERT_TRUE(ReadUntil(kMenu));
   // Two answers are typed before the pause starts: the follow-up answer 2 on
   // the same line, the main-menu answer 5 on a line of its own.
   Type("1 1 abc 3 2\n5\n");
   ASSERT_TRUE(ReadUntil(kPause));
   EXPECT_FALSE(ReadUntil("Quitter", 500)) << "a typed-ahead answer was taken";
   Type(" ");
-  ASSERT_TRUE(ReadUntil("0)Menu - 1)Quitter\r\n>"));
-  ASSERT_TRUE(ReadUntil("   0) Quitter\r\n>")) << "2 leads to the main menu";
+  ASSERT_TRUE(ReadUntil(kFollowUp));
+  ASSERT_TRUE(ReadUntil(kMenu)) << "2 leads to the main menu";
   ASSERT_TRUE(ReadUntil("Date : 18/08/2003")) << "5 shows the About screen";
-  ASSERT_TRUE(ReadUntil("0)Menu - 1)Quitter\r\n>"));
+  ASSERT_TRUE(ReadUntil(kFollowUp));
   Type("1\n");
-  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(EndStatus(), 0);
 }
 
-// What a terminal shows of `output`: carriage returns, line ends and
-// overwritten characters applied, escape sequences left out, trailing
-// blanks trimmed.
-std::vector<std::string> Render(const std::string& output) {
+TEST_F(PtyTest, PauseKeepsWhatArrivesWithItsKey) {
+  // A paste, or a fast typist over a slow link: the key and the next answer
+  // in one read.
+  Start();
+  GoToThePause();
+  Type(" 1\n");
+  EXPECT_EQ(EndStatus(), 0) << seen_.substr(searched_);
+}
+
+TEST_F(PtyTest, SignalsThatEndThePauseGiveTheTerminalBack) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(sig));
+    Start();
+    GoToThePause();
+    kill(pid_, sig);
+    EXPECT_EQ(EndStatus(), 128 + sig);
+    EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO})
+        << "the terminal was left without echo or line editing";
+    Stop();
+  }
+}
+
+TEST_F(PtyTest, CtrlCInheritedIgnoredStaysIgnoredDuringThePause) {
+  Launch launch;
+  launch.interrupt_ignored = true;
+  Start(launch);
+  GoToThePause();
+  Type("\x03");
+  EXPECT_FALSE(ReadUntil("Quitter", 500));
+  EXPECT_TRUE(StillRunning()) << "Ctrl+C ended the program";
+  Type("x");
+  ASSERT_TRUE(ReadUntil(kFollowUp));
+  Type("1\n");
+  EXPECT_EQ(EndStatus(), 0);
+}
+
+TEST_F(PtyTest, CtrlZGivesTheTerminalBackAndTheContinuedPauseTakesOneKey) {
+  Launch launch;
+  launch.job_control = true;
+  Start(launch);
+  GoToThePause();
+  Type("\x1a");  // Ctrl+Z
+  ASSERT_EQ(Report(), 'S') << "the program did not stop";
+  EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO})
+      << "stopped with the terminal left without echo or line editing";
+  ASSERT_EQ(write(command_[1], "c", 1), 1);  // fg
+  ASSERT_TRUE(PauseHasTheTerminal()) << "continued without the pause's modes";
+  Type("x");
+  ASSERT_TRUE(ReadUntil(kFollowUp)) << "one key no longer ends the pause";
+  Type("1\n");
+  EXPECT_EQ(Report(), 'E');
+  char status = -1;
+  EXPECT_EQ(read(report_[0], &status, 1), 1);
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(PtyTest, AboutScreenShowsItsAccentInTheTerminalsCharacters) {
+  const struct {
+    std::vector<std::pair<const char*, const char*>> locale;
+    const char* manner;
+  } cases[] = {
+      {{{"LANG", "C.UTF-8"}}, "mani\xc3\xa8re"},
+      {{{"LC_ALL", "C.UTF-8"}, {"LANG", "C"}}, "mani\xc3\xa8re"},
+      {{{"LC_CTYPE", "C.UTF-8"}}, "mani\xc3\xa8re"},
+      {{{"LANG", "C"}}, "mani\xe8re"},
+      {{{"LC_ALL", "C"}, {"LANG", "C.UTF-8"}}, "mani\xe8re"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.front().first + std::string("=") +
+                 c.locale.front().second);
+    Launch launch;
+    launch.locale = c.locale;
+    Start(launch);
+    ASSERT_TRUE(ReadUntil(kMenu));
+    Type("5\n");
+    ASSERT_TRUE(ReadUntil("les lire...\r\n"));
+    EXPECT_NE(seen_.find(std::string("fichiers de ") + c.manner + " a ce"),
+              std::string::npos);
+    Type("1\n");
+    EXPECT_EQ(EndStatus(), 0);
+    Stop();
+  }
+}
+
+// What a terminal `width` columns wide shows of `output`: carriage returns,
+// line ends, overwritten characters and lines wrapped at the last column (as
+// a VT100 does: the wrap waits for the next character) applied, escape
+// sequences left out, trailing blanks trimmed.
+std::vector<std::string> Render(const std::string& output, std::size_t width) {
   std::vector<std::string> rows(1);
   std::size_t row = 0;
   std::size_t column = 0;
+  bool wrap_pending = false;
+  auto next_row = [&] {
+    if (++row == rows.size()) rows.emplace_back();
+  };
   for (std::size_t i = 0; i < output.size(); ++i) {
     const char c = output[i];
     if (c == '\r') {
       column = 0;
+      wrap_pending = false;
     } else if (c == '\n') {
-      if (++row == rows.size()) rows.emplace_back();
+      next_row();
+      wrap_pending = false;
     } else if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
       i += 2;
-      while (i < output.size() && !std::isalpha(static_cast<unsigned char>(output[i]))) ++i;
+      while (i < output.size() &&
+             !std::isalpha(static_cast<unsigned char>(output[i]))) {
+        ++i;
+      }
     } else {
+      if (wrap_pending) {
+        next_row();
+        column = 0;
+        wrap_pending = false;
+      }
       std::string& line = rows[row];
       if (line.size() <= column) line.resize(column + 1, ' ');
-      line[column++] = c;
+      line[column] = c;
+      if (column + 1 == width) {
+        wrap_pending = true;
+      } else {
+        ++column;
+      }
     }
   }
   for (std::string& line : rows) line.erase(line.find_last_not_of(' ') + 1);
   return rows;
 }
 
-// The progress line of a long byte loop shows on a terminal, and is gone
-// from the finished screen. The destination is a pipe that this test drains
-// slowly, so that the loop runs for about two seconds.
-TEST_F(PtyTest, ProgressOfALongFileLoopLeavesTheScreenAsIfItWasNeverThere) {
-  char folder[] = "/tmp/velmora-pty.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string source = std::string(folder) + "/plain.bin";
-  const std::string destination = std::string(folder) + "/slow.pipe";
-  constexpr std::size_t kSize = 24u << 20;
-  {
-    std::ofstream out(source, std::ios::binary);
-    std::string chunk(1 << 20, '\0');
-    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 7);
-    for (std::size_t i = 0; i < kSize / chunk.size(); ++i) out << chunk;
+// The rows that `lines` take on a terminal `width` columns wide, trailing
+// blanks trimmed as Render trims them.
+std::vector<std::string> Wrapped(const std::vector<std::string>& lines,
+                                 std::size_t width) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    std::size_t start = 0;
+    do {
+      std::string row = line.substr(start, width);
+      row.erase(row.find_last_not_of(' ') + 1);
+      rows.push_back(row);
+      start += width;
+    } while (start < line.size());
   }
-  ASSERT_EQ(mkfifo(destination.c_str(), 0600), 0);
-  std::size_t drained = 0;
-  bool shifted = true;
-  std::thread drain([&] {
-    const int fd = open(destination.c_str(), O_RDONLY);
-    std::vector<char> buffer(1 << 20);
-    ssize_t n;
-    while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
-      for (ssize_t i = 0; i < n; ++i) {
-        const auto want = static_cast<char>(((drained + i) % (1 << 20)) * 7 + 1);
-        shifted = shifted && buffer[i] == want;
+  return rows;
+}
+
+// The progress line of a long byte loop shows on a terminal, never wraps,
+// and is gone from the finished screen, on a wide and on a narrow terminal.
+// The destination is a pipe that this test drains slowly, so that the loop
+// runs for about two seconds.
+TEST_F(PtyTest, ProgressOfALongFileLoopLeavesTheScreenAsIfItWasNeverThere) {
+  for (unsigned short columns : {80, 40}) {
+    SCOPED_TRACE(columns);
+    char folder[] = "/tmp/velmora-pty.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string source = std::string(folder) + "/plain.bin";
+    const std::string destination = std::string(folder) + "/slow.pipe";
+    constexpr std::size_t kSize = 24u << 20;
+    {
+      std::ofstream out(source, std::ios::binary);
+      std::string chunk(1 << 20, '\0');
+      for (std::size_t i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<char>(i * 7);
       }
-      // About 12 MiB a second: a pause after each MiB.
-      if ((drained + n) >> 20 != drained >> 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-      }
-      drained += static_cast<std::size_t>(n);
+      for (std::size_t i = 0; i < kSize / chunk.size(); ++i) out << chunk;
     }
-    close(fd);
-  });
+    ASSERT_EQ(mkfifo(destination.c_str(), 0600), 0);
+    std::size_t drained = 0;
+    bool shifted = true;
+    std::thread drain([&] {
+      const int fd = open(destination.c_str(), O_RDONLY);
+      std::vector<char> buffer(1 << 20);
+      ssize_t n;
+      while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+          const auto want =
+              static_cast<char>(((drained + i) % (1 << 20)) * 7 + 1);
+          shifted = shifted && buffer[i] == want;
+        }
+        // About 12 MiB a second: a pause after each MiB.
+        if ((drained + n) >> 20 != drained >> 20) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        }
+        drained += static_cast<std::size_t>(n);
+      }
+      close(fd);
+    });
 
-  ASSERT_TRUE(ReadUntil("   0) Quitter\r\n>"));
-  Type("3\n");
-  ASSERT_TRUE(ReadUntil("a crypter\r\n>"));
-  Type(source + "\n");
-  ASSERT_TRUE(ReadUntil("au final\r\n>"));
-  Type(destination + "\n");
-  ASSERT_TRUE(ReadUntil("(chiffre ou nombre)\r\n>"));
-  const std::size_t answered = seen_.size();
-  Type("1\n");
-  ASSERT_TRUE(ReadUntil("0)Menu - 1)Quitter\r\n>", 30000)) << seen_.substr(answered);
-  drain.join();
-  EXPECT_EQ(drained, kSize);
-  EXPECT_TRUE(shifted);
-  EXPECT_NE(seen_.find("Progression : ", answered), std::string::npos)
-      << "no progress line was shown";
+    Launch launch;
+    launch.columns = columns;
+    Start(launch);
+    ASSERT_TRUE(ReadUntil(kMenu));
+    Type("3\n");
+    ASSERT_TRUE(ReadUntil("a crypter\r\n>"));
+    Type(source + "\n");
+    ASSERT_TRUE(ReadUntil("au final\r\n>"));
+    Type(destination + "\n");
+    ASSERT_TRUE(ReadUntil("(chiffre ou nombre)\r\n>"));
+    const std::size_t answered = seen_.size();
+    Type("1\n");
+    ASSERT_TRUE(ReadUntil(kFollowUp, 30000)) << seen_.substr(answered);
+    drain.join();
+    EXPECT_EQ(drained, kSize);
+    EXPECT_TRUE(shifted);
+    EXPECT_NE(seen_.find("Progression : ", answered), std::string::npos)
+        << "no progress line was shown";
 
-  const std::string last_screen = seen_.substr(seen_.rfind(kClear));
-  const std::vector<std::string> expected = {
-      "---------------------------",
-      "Velmora 1.3 by Tandrel",
-      "---------------------------",
-      "",
-      "Cryptage de fichier...",
-      "",
-      "Indiquez le chemin COMPLET du fichier a crypter",
-      ">" + source,
-      "",
-      "",
-      "Indiquez le chemin COMPLET du fichier crypte au final",
-      ">" + destination,
-      "",
-      "Entrez la cle de cryptage (chiffre ou nombre)",
-      ">1",
-      "",
-      "Cryptage...",
-      "",
-      "Creation du fichier final...",
-      "Enregistrement du fichier...",
-      "Fermeture fichiers...",
-      "",
-      "Cryptage fichier termine avec succes.",
-      "",
-      "0)Menu - 1)Quitter",
-      ">",
-  };
-  EXPECT_EQ(Render(last_screen), expected);
-  Type("1\n");
-  EXPECT_EQ(ExitStatus(), 0);
-  std::remove(source.c_str());
-  std::remove(destination.c_str());
-  rmdir(folder);
+    const std::string last_screen = seen_.substr(seen_.rfind(kClear));
+    const std::vector<std::string> expected = {
+        "---------------------------",
+        "Velmora 1.3 by Tandrel",
+        "---------------------------",
+        "",
+        "Cryptage de fichier...",
+        "",
+        "Indiquez le chemin COMPLET du fichier a crypter",
+        ">" + source,
+        "",
+        "",
+        "Indiquez le chemin COMPLET du fichier crypte au final",
+        ">" + destination,
+        "",
+        "Entrez la cle de cryptage (chiffre ou nombre)",
+        ">1",
+        "",
+        "Cryptage...",
+        "",
+        "Creation du fichier final...",
+        "Enregistrement du fichier...",
+        "Fermeture fichiers...",
+        "",
+        "Cryptage fichier termine avec succes.",
+        "",
+        "0)Menu - 1)Quitter",
+        ">",
+    };
+    EXPECT_EQ(Render(last_screen, columns), Wrapped(expected, columns));
+    Type("1\n");
+    EXPECT_EQ(EndStatus(), 0);
+    std::remove(source.c_str());
+    std::remove(destination.c_str());
+    rmdir(folder);
+    Stop();
+  }
 }
 
 }  // namespace

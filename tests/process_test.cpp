@@ -1,8 +1,5 @@
-// Interrupting a file conversion: the program, converting from a FIFO that
-// this test feeds slowly, receives a signal that ends it. Afterwards its
-// folder must hold exactly what it held before (no temporary file, no
-// fragment under the destination's name), an existing destination
-// unchanged, and the program must have ended by that very signal.
+// The program as a process among others: interrupted in the middle of a
+// file conversion, and reading a standard input opened non-blocking.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -48,17 +45,13 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Starts the program in `folder` with `dialogue` on its standard input, and
-// the ending signals at their default action whatever this test inherited.
-pid_t Start(const std::string& folder, const std::string& dialogue) {
-  int input[2];
-  if (pipe(input) != 0) return -1;
+// Starts the program in `folder` reading `input`, with the ending signals
+// at their default action whatever this test inherited.
+pid_t Start(const std::string& folder, int input) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
-    dup2(input[0], STDIN_FILENO);
-    close(input[0]);
-    close(input[1]);
+    dup2(input, STDIN_FILENO);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     const rlimit no_core = {0, 0};  // SIGQUIT must not leave a core file
@@ -67,6 +60,14 @@ pid_t Start(const std::string& folder, const std::string& dialogue) {
     execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
+
+// Starts the program in `folder` with `dialogue` on its standard input.
+pid_t Start(const std::string& folder, const std::string& dialogue) {
+  int input[2];
+  if (pipe(input) != 0) return -1;
+  const pid_t pid = Start(folder, input[0]);
   close(input[0]);
   const ssize_t written = write(input[1], dialogue.data(), dialogue.size());
   static_cast<void>(written);
@@ -145,6 +146,28 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
     }
     rmdir(folder.c_str());
   }
+}
+
+// A pipe whose reading end is non-blocking (its writer set O_NONBLOCK on a
+// shared description, say): the program waits for the answers instead of
+// taking the empty pipe for the end of its input.
+TEST(Input, ANonBlockingStandardInputIsWaitedOn) {
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(fcntl(input[0], F_SETFL, O_NONBLOCK), 0);
+  const pid_t pid = Start("/", input[0]);
+  ASSERT_GT(pid, 0);
+  close(input[0]);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program did not wait";
+  const std::string answers = "5\n1\n";
+  ASSERT_EQ(write(input[1], answers.data(), answers.size()),
+            static_cast<ssize_t>(answers.size()));
+  close(input[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "status " << status;
 }
 
 }  // namespace
