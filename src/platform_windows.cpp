@@ -1,16 +1,16 @@
-// Windows side of the platform: the console API for clearing, _getch for
-// the key-press wait, a console control handler that cleans up before the
-// process ends, and files through the Windows file API.
+// Windows side of the platform: the console API for clearing, the
+// key-press wait and wide output, a console control handler that cleans up
+// before the process ends, and files through the Windows file API.
 #include "platform.h"
 
 #include <windows.h>
-#include <conio.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +83,38 @@ bool Describe(HANDLE handle, FileInfo* info) {
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Takes out every event waiting in the console input, without waiting.
+std::vector<INPUT_RECORD> TakeWaitingEvents(HANDLE in) {
+  std::vector<INPUT_RECORD> events;
+  DWORD count = 0;
+  if (GetNumberOfConsoleInputEvents(in, &count) && count > 0) {
+    events.resize(count);
+    DWORD read = 0;
+    if (!ReadConsoleInputW(in, events.data(), count, &read)) read = 0;
+    events.resize(read);
+  }
+  return events;
+}
+
+// A key pressed down, other than a modifier alone (Shift, Ctrl, Alt, the
+// locks), as the console's own pause counts keys.
+bool IsKeyPress(const INPUT_RECORD& event) {
+  if (event.EventType != KEY_EVENT || !event.Event.KeyEvent.bKeyDown) {
+    return false;
+  }
+  switch (event.Event.KeyEvent.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN: return false;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 void PrepareStandardStreams() {
@@ -134,9 +166,26 @@ void ClearTerminal() {
 }
 
 bool WaitForKeyPress(std::string*, std::string*) {
-  const int key = _getch();
-  if (key == 0 || key == 0xE0) _getch();  // the second half of a special key
-  return true;
+  // Keys typed ahead wait in the console input for the next answers, to be
+  // read with the console's line editing: they are taken out while the
+  // pause waits for a key pressed after it began, then put back, in order,
+  // ahead of whatever came after that key.
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  std::vector<INPUT_RECORD> kept = TakeWaitingEvents(in);
+  bool pressed = false;
+  INPUT_RECORD event;
+  DWORD read = 0;
+  while (!pressed && ReadConsoleInputW(in, &event, 1, &read) && read == 1) {
+    pressed = IsKeyPress(event);
+  }
+  const std::vector<INPUT_RECORD> after = TakeWaitingEvents(in);
+  kept.insert(kept.end(), after.begin(), after.end());
+  DWORD written = 0;
+  if (!kept.empty()) {
+    WriteConsoleInputW(in, kept.data(), static_cast<DWORD>(kept.size()),
+                       &written);
+  }
+  return pressed;
 }
 
 std::size_t TerminalColumns() {
