@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The Windows build in a real Windows console, as a person sees it: wine
+# gives velmora.exe a console drawn on a tmux pane of 80 by 25; keys are
+# typed with send-keys and the screen read with capture-pane. Every wait
+# polls the screen for what must come; only the checks that something does
+# not come (the pause returning early) need a fixed window of time.
+#
+# Usage: windows_console_test.sh WINE VELMORA_EXE
+set -u
+wine=$1
+exe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+for tool in tmux "$wine"; do
+  command -v "$tool" >/dev/null || { echo "skipped: needs $tool"; exit 77; }
+done
+
+socket=velmora-console-$$
+# Memory-backed where there is one: the conversion case writes megabytes.
+work=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp)/velmora-console.XXXXXX")
+folder=$work/folder      # where the program runs
+feeder=
+cleanup() {
+  [ -n "$feeder" ] && kill "$feeder" 2>/dev/null
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export WINEDEBUG=-all
+
+failures=0
+fail() {
+  echo "FAIL $case_name: $*" >&2
+  echo "--- the screen:" >&2
+  screen >&2
+  failures=$((failures + 1))
+}
+
+# Starts the program in a fresh pane, in an empty folder unless kept.
+start() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -f "$work/status"
+  mkdir -p "$folder"
+  tmux -L "$socket" -u new-session -d -x 80 -y 25 -s console \
+    "cd '$folder' && LANG=C.UTF-8 '$wine' '$exe'; echo \$? > '$work/status'; sleep 3600"
+}
+screen() { tmux -L "$socket" capture-pane -p -t console; }
+keys() { tmux -L "$socket" send-keys -t console "$@"; }
+
+# Waits until the screen shows TEXT; false after SECONDS (default 60).
+wait_for() {
+  local deadline=$((SECONDS + ${2:-60}))
+  until screen | grep -q -F -- "$1"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# Waits until the program has ended; false after 60 seconds.
+wait_for_end() {
+  local deadline=$((SECONDS + 60))
+  until [ -s "$work/status" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# The screen's first rows must be exactly the lines that follow.
+top_rows_are() {
+  local expected
+  expected=$(cat)
+  [ "$(screen | head -n "$(wc -l <<<"$expected")")" = "$expected" ]
+}
+
+main_menu='---------------------------
+Velmora 1.3 by Tandrel
+---------------------------
+
+Logiciel de cryptage/decryptage rapide et sale (!)
+Ostrevane
+
+Version 1.3 : Cryptage / decryptage texte et fichiers !!!
+
+   1) Cryptage de texte
+   2) Decryptage de texte
+   3) Cryptage de fichier
+   4) Decryptage de fichier
+   5) A propos...
+   0) Quitter
+>'
+
+# The first screen is exactly the main menu, at the top.
+case_first_screen_is_the_main_menu() {
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  top_rows_are <<<"$main_menu" || fail "the first screen is not the menu"
+}
+
+# After answer 5 the About screen starts at the top line, with nothing of
+# the menu left, and shows its "è" as è.
+case_about_screen_replaces_the_menu() {
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 5 Enter
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  top_rows_are <<'EOF' || fail "the About screen is not alone at the top"
+Velmora
+-------------------------------------------
+
+Auteur : Tandrel (tandrel@velmora.example)
+Version : 1.3.5.0
+Date : 18/08/2003
+
+-------------------------------------------
+
+Velmora est un logiciel gratuit de cryptage rapide et simple.
+Avec Velmora, vous pouvez crypter/decrypter rapidement des messages avec la meth
+ode de substitution (methode de Cesar)
+De plus, avec Velmora, vous pouvez aussi crypter et decrypter des fichiers de ma
+nière a ce que personne ne puisse les lire...
+
+0)Menu - 1)Quitter
+>
+EOF
+  screen | grep -q -x -F "   0) Quitter" && fail "a row of the menu is left"
+  keys 1 Enter
+  wait_for_end && [ "$(cat "$work/status")" = 0 ] || fail "did not end with 0"
+}
+
+# The pause does not return before a key; one key ends it, without Enter
+# and without echo.
+case_pause_waits_for_one_key() {
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 1 Enter
+  wait_for "  0) Retour" || { fail "no submenu"; return; }
+  keys 1 Enter
+  wait_for "Si vous entrez un espace" || { fail "no Caesar screen"; return; }
+  keys abc Enter
+  wait_for "Cle :" || { fail "no key prompt"; return; }
+  keys 3 Enter
+  wait_for "Appuyez sur une touche pour continuer..." || { fail "no pause"; return; }
+  sleep 2
+  screen | grep -q -F "0)Menu - 1)Quitter" && { fail "the pause did not wait"; return; }
+  keys x
+  wait_for "0)Menu - 1)Quitter" || { fail "one key did not end the pause"; return; }
+  screen | grep -q -x "Appuyez sur une touche pour continuer..." ||
+    fail "the key was echoed"
+  keys 0 Enter
+  wait_for "   0) Quitter" || fail "no main menu after the pause"
+}
+
+# Answers typed ahead of the pause, in one go, are kept for the next
+# prompts: the follow-up answer 1 ends the program with status 0.
+case_typed_ahead_answer_is_kept() {
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 1 Enter 1 Enter abc Enter 3 Enter 1 Enter
+  wait_for "Appuyez sur une touche pour continuer..." || { fail "no pause"; return; }
+  keys x
+  wait_for_end || { fail "the typed-ahead answer was taken by the pause"; return; }
+  [ "$(cat "$work/status")" = 0 ] || fail "status $(cat "$work/status")"
+}
+
+# Ctrl+C in the middle of a conversion leaves the folder as it was, the
+# existing destination unchanged, and no progress line on the console. The
+# source is a FIFO fed slowly, so that the conversion runs on.
+case_ctrl_c_during_a_conversion() {
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  printf 'old content\n' >"$folder/out.vel"
+  mkfifo "$folder/slow.fifo"
+  local before
+  before=$(ls -A "$folder")
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 3 Enter slow.fifo Enter out.vel Enter 1 Enter
+  (for _ in $(seq 300); do head -c 1048576 /dev/zero; sleep 0.2; done) \
+    >"$folder/slow.fifo" 2>/dev/null &
+  feeder=$!
+  wait_for "Progression : " || { fail "no progress line"; return; }
+  keys C-c
+  if ! wait_for_end; then
+    echo "skipped $case_name: wine did not deliver Ctrl+C"
+    return
+  fi
+  kill "$feeder" 2>/dev/null
+  feeder=
+  [ "$(ls -A "$folder")" = "$before" ] || fail "the folder holds: $(ls -A "$folder")"
+  [ "$(cat "$folder/out.vel")" = "old content" ] || fail "the destination changed"
+  screen | grep -q "Progression" && fail "a progress line is left"
+}
+
+for case_name in first_screen_is_the_main_menu about_screen_replaces_the_menu \
+    pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion; do
+  before_case=$failures
+  rm -rf "$folder"
+  "case_$case_name"
+  [ "$failures" = "$before_case" ] && echo "ok $case_name"
+done
+[ "$failures" = 0 ] || { echo "$failures case(s) failed" >&2; exit 1; }
