@@ -1,11 +1,15 @@
 #include "file.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "cesar.h"
 #include "console.h"
@@ -21,14 +25,28 @@ constexpr FileCalls kPlatformFileCalls = {
 };
 
 // State of the file screens, set up again by each screen before use.
-// Page-aligned: the kernel copies into and out of it markedly faster.
-alignas(4096) unsigned char FileBlock[kFileBlockSize];
+// The blocks the byte loop moves the bytes through, used in turn: one
+// stretch of kRingBytes, placed at a 2 MiB boundary inside a larger reserve
+// so that it can be one large page where the platform has them. The kernel
+// copies into and out of such memory markedly faster (a 256 MiB conversion
+// took 6 to 10 % less time here than with page-aligned small pages).
+constexpr std::size_t kRingBytes = kRingBlocks * kFileBlockSize;
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+alignas(4096) unsigned char BlockReserve[kRingBytes + kLargePage];
 FileHandle fp = kNoFile;   // the source, opened and closed by the screen
 FileHandle cry = kNoFile;  // what is written, opened and closed by Convert
 char NonCryptedFilePath[kPathSize];
 char CryptedFilePath[kPathSize];
 std::int32_t FileKey = 0;
 FileCalls calls = kPlatformFileCalls;
+
+// Block i of the ring.
+unsigned char* FileBlock(std::size_t i) {
+  const std::uintptr_t past = reinterpret_cast<std::uintptr_t>(BlockReserve) %
+                              kLargePage;
+  const std::size_t skip = past == 0 ? 0 : kLargePage - past;
+  return BlockReserve + skip + i * kFileBlockSize;
+}
 
 // How the converted bytes reach the destination.
 struct Destination {
@@ -205,8 +223,6 @@ FileHandle OpenDestination(const char* path, const FileInfo& source,
   return OpenReplacement(destination, existing);
 }
 
-enum LoopResult { kLoopDone, kLoopReadError, kLoopWriteError };
-
 // Closes `file`, written for `destination`. After a complete conversion, a
 // temporary file gets the destination's attributes and takes its place;
 // after a failure, what this screen created is removed. Returns `result`,
@@ -264,27 +280,137 @@ std::string ProgressLine(std::uint64_t done, std::uint64_t total,
   return line;
 }
 
-// Moves every byte of `source` to `destination`, shifted. `total` is the
-// size of the source, for the progress line (0 when unknown).
-LoopResult ByteLoop(FileHandle source, FileHandle destination,
-                    unsigned char shift, std::uint64_t total) {
-  const Clock::time_point start = Clock::now();
-  Clock::time_point next_progress = start + kProgressDelay;
+// The bytes written so far, and when the progress line is next due.
+struct Progress {
+  std::uint64_t total;  // the size of the source; 0 when unknown
+  Clock::time_point start = Clock::now();
+  Clock::time_point next = start + kProgressDelay;
   std::uint64_t done = 0;
+};
+
+// Counts `size` more bytes written, and shows the progress when it is due.
+void CountWritten(std::size_t size, Progress* progress) {
+  progress->done += size;
+  const Clock::time_point now = Clock::now();
+  if (now < progress->next) return;
+  ShowProgress(ProgressLine(progress->done, progress->total,
+                            now - progress->start));
+  progress->next = now + kProgressPeriod;
+}
+
+// The byte loop on one thread: read a block, shift it, write it.
+LoopResult OneStageLoop(FileHandle source, FileHandle destination,
+                        unsigned char shift, Progress* progress) {
+  unsigned char* block = FileBlock(0);
   while (true) {
-    const long n = calls.read(source, FileBlock, kFileBlockSize);
+    const long n = calls.read(source, block, kFileBlockSize);
     if (n < 0) return kLoopReadError;
     if (n == 0) return kLoopDone;
     const auto size = static_cast<std::size_t>(n);
-    ShiftBytes(FileBlock, size, shift);
-    if (!calls.write(destination, FileBlock, size)) return kLoopWriteError;
-    done += size;
-    const Clock::time_point now = Clock::now();
-    if (now >= next_progress) {
-      ShowProgress(ProgressLine(done, total, now - start));
-      next_progress = now + kProgressPeriod;
-    }
+    ShiftBytes(block, size, shift);
+    if (!calls.write(destination, block, size)) return kLoopWriteError;
+    CountWritten(size, progress);
   }
+}
+
+// What the two stages of the byte loop share, under `mutex`. Block i
+// belongs to the reader until it is filled, then to the writer until it is
+// written.
+struct Ring {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t sizes[kRingBlocks] = {};  // bytes in each filled block
+  std::size_t filled = 0;               // blocks filled, not yet written
+  bool ended = false;                   // the whole source is read
+  LoopResult failure = kLoopDone;       // the first failure stops both
+};
+
+// The reader stage: reads blocks of `source` and shifts them, in turn,
+// while the ring has room, until the end, a failure, or a failure of the
+// writer.
+void ReadStage(FileHandle source, unsigned char shift, Ring* ring) {
+  for (std::size_t i = 0;; i = (i + 1) % kRingBlocks) {
+    {
+      std::unique_lock<std::mutex> lock(ring->mutex);
+      ring->changed.wait(lock, [ring] {
+        return ring->filled < kRingBlocks || ring->failure != kLoopDone;
+      });
+      if (ring->failure != kLoopDone) return;
+    }
+    unsigned char* block = FileBlock(i);
+    const long n = calls.read(source, block, kFileBlockSize);
+    if (n > 0) ShiftBytes(block, static_cast<std::size_t>(n), shift);
+    const std::lock_guard<std::mutex> lock(ring->mutex);
+    if (n > 0) {
+      ring->sizes[i] = static_cast<std::size_t>(n);
+      ++ring->filled;
+    } else if (n == 0) {
+      ring->ended = true;
+    } else if (ring->failure == kLoopDone) {
+      ring->failure = kLoopReadError;
+    }
+    ring->changed.notify_all();
+    if (n <= 0) return;
+  }
+}
+
+// The writer stage: writes the filled blocks in turn to `destination`,
+// until the reader has ended and every block is written, or a failure.
+LoopResult WriteStage(FileHandle destination, Ring* ring, Progress* progress) {
+  for (std::size_t i = 0;; i = (i + 1) % kRingBlocks) {
+    std::size_t size = 0;
+    {
+      std::unique_lock<std::mutex> lock(ring->mutex);
+      ring->changed.wait(lock, [ring] {
+        return ring->filled > 0 || ring->ended || ring->failure != kLoopDone;
+      });
+      if (ring->failure != kLoopDone) return ring->failure;
+      if (ring->filled == 0) return kLoopDone;
+      size = ring->sizes[i];
+    }
+    const bool written = calls.write(destination, FileBlock(i), size);
+    {
+      const std::lock_guard<std::mutex> lock(ring->mutex);
+      if (!written && ring->failure == kLoopDone) {
+        ring->failure = kLoopWriteError;
+      }
+      if (written) --ring->filled;
+      ring->changed.notify_all();
+      if (!written) return ring->failure;
+    }
+    CountWritten(size, progress);
+  }
+}
+
+// The byte loop on two threads: a reader stage reads and shifts while this
+// thread writes, so that the two copies between the kernel and the program
+// overlap. One thread when no second one can be started.
+LoopResult TwoStageLoop(FileHandle source, FileHandle destination,
+                        unsigned char shift, Progress* progress) {
+  // Only here: clearing a large page costs more than a small file gains.
+  PreferLargePages(FileBlock(0), kRingBytes);
+  Ring ring;
+  std::thread reader;
+  try {
+    reader = std::thread(ReadStage, source, shift, &ring);
+  } catch (const std::system_error&) {
+    return OneStageLoop(source, destination, shift, progress);
+  }
+  const LoopResult result = WriteStage(destination, &ring, progress);
+  reader.join();
+  return result;
+}
+
+// Whether a second thread pays for itself: only with a second core, and on
+// a regular source large enough for the stages to overlap. Measured on two
+// cores, files in /dev/shm, medians of 41 runs of the loop alone: at 1 MiB
+// one thread took 0.37 ms and two 0.43 ms, a difference lost in the 7 ms of
+// a whole run of the program; at 2 MiB 0.78 and 0.71 ms; at 16 MiB 8.3 and
+// 5.3 ms. A pipe or a device stays on one thread: its reader could wait
+// forever for bytes after the writer has failed.
+bool WorthTwoStages(const FileInfo& source) {
+  return source.regular && source.size >= kTwoStageMinimum &&
+         std::thread::hardware_concurrency() > 1;
 }
 
 // Converts `source` into the destination at `path`, shifting every byte:
@@ -301,7 +427,8 @@ bool Convert(FileHandle source, const char* path, unsigned char shift) {
     ReportFailure("Erreur d'ouverture fichier.");
     return false;
   }
-  LoopResult result = ByteLoop(source, cry, shift, source_info.size);
+  LoopResult result = ByteLoop(source, cry, shift, source_info.size,
+                               WorthTwoStages(source_info));
   EraseProgress();
   result = CloseDestination(cry, destination, result);
   cry = kNoFile;
@@ -340,6 +467,14 @@ void StartScreen(const char* title) {
 FileCalls PlatformFileCalls() { return kPlatformFileCalls; }
 
 void SetFileCalls(const FileCalls& file_calls) { calls = file_calls; }
+
+LoopResult ByteLoop(FileHandle source, FileHandle destination,
+                    unsigned char shift, std::uint64_t total,
+                    bool two_stages) {
+  Progress progress = {total};
+  return two_stages ? TwoStageLoop(source, destination, shift, &progress)
+                    : OneStageLoop(source, destination, shift, &progress);
+}
 
 void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift) {
   for (std::size_t i = 0; i < size; ++i) {

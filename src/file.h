@@ -4,12 +4,18 @@
 #define VELMORA_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform.h"
 
-// Size of the block the byte loop moves at a time; memory use does not grow
-// with the size of the file.
+// Size of the block the byte loop moves at a time, and the number of blocks
+// between its two stages: memory use does not grow with the size of the
+// file.
 constexpr std::size_t kFileBlockSize = std::size_t{256} * 1024;
+constexpr std::size_t kRingBlocks = 8;
+
+// The smallest source that the byte loop moves on two threads.
+constexpr std::uint64_t kTwoStageMinimum = std::uint64_t{1} << 20;
 
 // Adds shift to every byte of data, modulo 256. A plain loop that the
 // compiler turns into vector instructions.
@@ -29,6 +35,17 @@ struct FileCalls {
 };
 FileCalls PlatformFileCalls();
 void SetFileCalls(const FileCalls& calls);
+
+// How the byte loop ended: the first failure, when one stopped it.
+enum LoopResult { kLoopDone, kLoopReadError, kLoopWriteError };
+
+// Moves every byte of `source` to `destination` through the file calls,
+// shifted, showing its progress on a terminal; `total` is the size of the
+// source (0: unknown). With `two_stages`, a second thread reads and shifts
+// while this one writes, through a ring of kRingBlocks blocks; the first
+// failure of either stops both.
+LoopResult ByteLoop(FileHandle source, FileHandle destination,
+                    unsigned char shift, std::uint64_t total, bool two_stages);
 
 // The file encryption and decryption screens. A destination is replaced
 // all or nothing: the bytes go to a temporary file beside it, which takes

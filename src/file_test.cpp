@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +48,115 @@ TEST(ShiftBytes, EveryByteValueWrapsAround) {
   EXPECT_EQ(data[0], 1);
   ShiftBytes(data.data(), data.size(), 255);  // 255 undoes 1
   for (int i = 0; i < 256; ++i) EXPECT_EQ(data[i], i);
+}
+
+// The byte loop's two stages, on sizes around the ring's capacity, against
+// the byte-at-a-time definition; and with a read or a write that fails at a
+// chosen call. Test doubles of the file calls read from and write to memory.
+struct Memory {
+  std::string source;
+  std::size_t read_at = 0;
+  std::size_t chunk = kFileBlockSize;  // most bytes a read gives
+  std::string written;
+  int reads = 0;
+  int writes = 0;
+  int fail_read = -1;   // the read call that fails, counting from 0
+  int fail_write = -1;  // the write call that fails
+  int writes_after_failure = 0;
+};
+
+Memory memory;
+
+long MemoryRead(FileHandle, unsigned char* data, std::size_t size) {
+  if (memory.reads++ == memory.fail_read) return -1;
+  const std::size_t n = std::min({size, memory.chunk,
+                                  memory.source.size() - memory.read_at});
+  std::copy_n(memory.source.data() + memory.read_at, n, data);
+  memory.read_at += n;
+  return static_cast<long>(n);
+}
+
+bool MemoryWrite(FileHandle, const unsigned char* data, std::size_t size) {
+  if (memory.fail_write >= 0 && memory.writes > memory.fail_write) {
+    ++memory.writes_after_failure;
+  }
+  if (memory.writes++ == memory.fail_write) return false;
+  memory.written.append(reinterpret_cast<const char*>(data), size);
+  return true;
+}
+
+class ByteLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FileCalls calls = PlatformFileCalls();
+    calls.read = MemoryRead;
+    calls.write = MemoryWrite;
+    SetFileCalls(calls);
+  }
+  void TearDown() override { SetFileCalls(PlatformFileCalls()); }
+
+  // A fresh source of `size` bytes, every value present.
+  static void Fill(std::size_t size) {
+    memory = Memory();
+    memory.source.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      memory.source[i] = static_cast<char>(i * 131 + i / 256);
+    }
+  }
+
+  static std::string Shifted(std::string bytes, unsigned char shift) {
+    std::transform(bytes.begin(), bytes.end(), bytes.begin(), [=](char c) {
+      return static_cast<char>(
+          ShiftedByte(static_cast<unsigned char>(c), shift));
+    });
+    return bytes;
+  }
+};
+
+constexpr std::size_t kBlock = kFileBlockSize;
+constexpr std::size_t kRing = kRingBlocks * kFileBlockSize;
+
+TEST_F(ByteLoopTest, EverySizeAroundTheRingGivesTheShiftedBytes) {
+  const std::size_t sizes[] = {0,         1,         kBlock - 1, kBlock,
+                               kBlock + 1, kRing - 1, kRing,      kRing + 1,
+                               3 * kRing + 5};
+  for (bool two_stages : {false, true}) {
+    for (std::size_t chunk : {kBlock, std::size_t{100003}}) {
+      for (std::size_t size : sizes) {
+        SCOPED_TRACE(testing::Message() << "size " << size << ", chunk "
+                                        << chunk << ", two stages "
+                                        << two_stages);
+        Fill(size);
+        memory.chunk = chunk;
+        EXPECT_EQ(ByteLoop(0, 1, 201, size, two_stages), kLoopDone);
+        EXPECT_TRUE(memory.written == Shifted(memory.source, 201));
+      }
+    }
+  }
+}
+
+TEST_F(ByteLoopTest, TheFirstFailureStopsBothStages) {
+  const int calls[] = {0, 1, kRingBlocks - 1, kRingBlocks, kRingBlocks + 1, 9};
+  for (bool two_stages : {false, true}) {
+    for (int n : calls) {
+      SCOPED_TRACE(testing::Message() << "call " << n << ", two stages "
+                                      << two_stages);
+      Fill(3 * kRing);
+      memory.fail_write = n;
+      EXPECT_EQ(ByteLoop(0, 1, 1, 3 * kRing, two_stages), kLoopWriteError);
+      EXPECT_EQ(memory.writes_after_failure, 0);
+      // The reader stops too: it gets no further than the ring ahead.
+      EXPECT_LE(memory.reads, n + 1 + static_cast<int>(kRingBlocks) + 1);
+
+      Fill(3 * kRing);
+      memory.fail_read = n;
+      EXPECT_EQ(ByteLoop(0, 1, 1, 3 * kRing, two_stages), kLoopReadError);
+      EXPECT_EQ(memory.reads, n + 1) << "read on after a failed read";
+      EXPECT_LE(memory.written.size(), static_cast<std::size_t>(n) * kBlock);
+      EXPECT_TRUE(memory.written ==
+                  Shifted(memory.source.substr(0, memory.written.size()), 1));
+    }
+  }
 }
 
 }  // namespace

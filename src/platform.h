@@ -120,6 +120,11 @@ bool RemoveFilePath(const char* path);
 // The target of a symbolic link, as stored; false when `path` is no link.
 bool ReadSymbolicLink(const char* path, std::string* target);
 
+// Asks for large pages (2 MiB on Linux) under `memory`, `size` bytes on
+// their boundaries: the kernel's copies to and from it cost less. Nothing
+// where the platform has none.
+void PreferLargePages(void* memory, std::size_t size);
+
 // Whether `c` separates the folders of a path.
 bool IsPathSeparator(char c);
 

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -401,6 +402,15 @@ bool ReadSymbolicLink(const char* path, std::string* target) {
   if (n < 0 || static_cast<size_t>(n) == sizeof buffer) return false;
   target->assign(buffer, static_cast<size_t>(n));
   return true;
+}
+
+void PreferLargePages(void* memory, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  madvise(memory, size, MADV_HUGEPAGE);
+#else
+  static_cast<void>(memory);
+  static_cast<void>(size);
+#endif
 }
 
 bool IsPathSeparator(char c) { return c == '/'; }

@@ -304,6 +304,9 @@ bool RemoveFilePath(const char* path) { return DeleteFileA(path) != 0; }
 // Links on Windows are followed by the file API itself where they exist.
 bool ReadSymbolicLink(const char*, std::string*) { return false; }
 
+// Large pages on Windows need a privilege that users do not have.
+void PreferLargePages(void*, std::size_t) {}
+
 bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 unsigned CreationMask() { return 0; }
