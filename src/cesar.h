@@ -6,9 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Length of the text buffers of the text screens.
-constexpr std::size_t kTextSize = 100;
-
 // The shift a key stands for: its value modulo 256, between 0 and 255 (for
 // a negative key, the low eight bits of its two's-complement form).
 constexpr unsigned char KeyShift(std::int32_t key) {
@@ -19,6 +16,10 @@ constexpr unsigned char KeyShift(std::int32_t key) {
 constexpr unsigned char InverseShift(unsigned char shift) {
   return static_cast<unsigned char>(256u - shift);
 }
+
+// Adds shift to every byte of data, modulo 256: the file screens' byte
+// shift. A plain loop that the compiler turns into vector instructions.
+void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift);
 
 // Stores at each position of result the byte of source at that position
 // plus shift, modulo 256. Zero bytes mark empty positions: they are never

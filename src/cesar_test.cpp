@@ -5,8 +5,53 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "console.h"
 
 namespace {
+
+// The byte shift's meaning, one byte at a time.
+unsigned char ShiftedByte(unsigned char byte, unsigned char shift) {
+  return static_cast<unsigned char>((byte + shift) % 256);
+}
+
+TEST(ShiftBytes, MatchesTheByteAtATimeDefinition) {
+  // Lengths around the vector widths and a page, from starts that are not
+  // aligned, so that every tail of a vectorised loop is visited; shifts
+  // that wrap and that do not.
+  const std::size_t lengths[] = {0,  1,  15,  16,  17,  31,   32,   33,  63,
+                                 64, 65, 127, 255, 257, 4095, 4096, 4097};
+  std::vector<unsigned char> original(4096 + 64);
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    original[i] = static_cast<unsigned char>(i * 131 + 7);
+  }
+  for (int s : {0, 1, 127, 128, 255}) {
+    const auto shift = static_cast<unsigned char>(s);
+    for (std::size_t length : lengths) {
+      for (std::size_t offset : {0, 1, 3}) {
+        std::vector<unsigned char> data = original;
+        std::vector<unsigned char> want = original;
+        for (std::size_t i = offset; i < offset + length; ++i) {
+          want[i] = ShiftedByte(original[i], shift);
+        }
+        ShiftBytes(data.data() + offset, length, shift);
+        ASSERT_TRUE(data == want) << "shift " << s << ", length " << length
+                                  << ", offset " << offset;
+      }
+    }
+  }
+}
+
+TEST(ShiftBytes, EveryByteValueWrapsAround) {
+  std::vector<unsigned char> data(256);
+  for (int i = 0; i < 256; ++i) data[i] = static_cast<unsigned char>(i);
+  ShiftBytes(data.data(), data.size(), 1);
+  EXPECT_EQ(data[255], 0);
+  EXPECT_EQ(data[0], 1);
+  ShiftBytes(data.data(), data.size(), 255);  // 255 undoes 1
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(data[i], i);
+}
 
 TEST(KeyShift, IsTheKeyModulo256) {
   const struct {

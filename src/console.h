@@ -77,6 +77,9 @@ bool ReadNumber(std::int32_t& value);
 // is reported as a failure, and the caller's screen ends without a result.
 bool ReadKey(std::int32_t& key);
 
+// Length of the text buffers of the text screens, which ReadWord fills.
+constexpr std::size_t kTextSize = 100;
+
 // Reads a run of non-whitespace characters, leading whitespace skipped, into
 // buffer[0..size); characters past size are discarded up to the next
 // whitespace, which stays in the input. Returns the full length of the word

@@ -59,10 +59,10 @@ struct Destination {
   unsigned permissions = 0;    // of the result
 };
 
-// Reads a path answer into an emptied buffer. A path longer than 199
-// characters, or one that holds a zero byte, is left empty, so that
-// neither it nor a shortened form of it is ever opened. Returns false when
-// the input ended.
+// Reads a path answer into `path`, which the screen has emptied. A path
+// longer than 199 characters, or one that holds a zero byte, leaves it
+// empty again, so that neither it nor a shortened form of it is ever
+// opened. Returns false when the input ended.
 bool ReadPath(char* path) {
   const std::size_t length = ReadWord(path, kPathSize);
   if (length == 0) return false;
@@ -443,6 +443,8 @@ void CloseSource() {
   fp = kNoFile;
 }
 
+// The closing messages of both screens. The decryption screen says
+// "Cryptage" too: the screen text is kept as it is.
 void ReportSuccess() {
   WriteLine("Creation du fichier final...");
   WriteLine("Enregistrement du fichier...");
@@ -453,6 +455,8 @@ void ReportSuccess() {
 
 // What both screens do first: the paths of an earlier screen are forgotten.
 void StartScreen(const char* title) {
+  // English spelling, unlike the saw-tooth screen's "Initialisation...":
+  // the screen text is kept as it is.
   Write("Initialization...");
   std::memset(NonCryptedFilePath, 0, kPathSize);
   std::memset(CryptedFilePath, 0, kPathSize);
@@ -474,12 +478,6 @@ LoopResult ByteLoop(FileHandle source, FileHandle destination,
   Progress progress = {total};
   return two_stages ? TwoStageLoop(source, destination, shift, &progress)
                     : OneStageLoop(source, destination, shift, &progress);
-}
-
-void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift) {
-  for (std::size_t i = 0; i < size; ++i) {
-    data[i] = static_cast<unsigned char>(data[i] + shift);
-  }
 }
 
 void FileCrypte() {
@@ -522,6 +520,7 @@ void FileDecrypte() {
   }
   CloseSource();
   if (!converted) return;
+  // A lone ")" after the decryption loop: the screen text is kept as it is.
   WriteLine(")");
   WriteLine();
   ReportSuccess();

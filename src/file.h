@@ -17,10 +17,6 @@ constexpr std::size_t kRingBlocks = 8;
 // The smallest source that the byte loop moves on two threads.
 constexpr std::uint64_t kTwoStageMinimum = std::uint64_t{1} << 20;
 
-// Adds shift to every byte of data, modulo 256. A plain loop that the
-// compiler turns into vector instructions.
-void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift);
-
 // The calls through which the file screens reach their files: the
 // platform's own (PlatformFileCalls), unless a test or the fuzzer swaps
 // some of them, to confine the screens to a folder or to inject failures.

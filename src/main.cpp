@@ -38,6 +38,7 @@ void ShowFollowUpPrompt() {
   PromptMarker();
 }
 
+// Runs the action of main-menu answer 1 to 5.
 void RunAction(std::int32_t answer) {
   switch (answer) {
     case 1: SousMenuTextC(); break;
@@ -45,7 +46,6 @@ void RunAction(std::int32_t answer) {
     case 3: FileCrypte(); break;
     case 4: FileDecrypte(); break;
     case 5: AboutScreen(); break;
-    default: break;
   }
 }
 

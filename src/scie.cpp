@@ -1,6 +1,5 @@
 #include "scie.h"
 
-#include "cesar.h"
 #include "console.h"
 
 std::string SawTooth(const char* text, std::size_t size) {
@@ -15,6 +14,8 @@ std::string SawTooth(const char* text, std::size_t size) {
 }
 
 void sciecrypte() {
+  // French spelling, unlike the file screens' "Initialization...": the
+  // screen text is kept as it is.
   WriteLine("Initialisation...");
   char NCC[kTextSize] = {};
   ClearScreen();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "cesar.h"
+#include "console.h"
 
 namespace {
 
