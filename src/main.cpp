@@ -1,6 +1,8 @@
 #include "main.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "console.h"
 #include "file.h"
@@ -14,6 +16,40 @@ constexpr int kExitInputEnded = 1;
 // "1)Quitter" after a screen reported a failure, or with output lost: a
 // script can tell a run that did its work from one that did not.
 constexpr int kExitAfterFailure = 2;
+
+// The version, from the project's build: the one place it is written.
+constexpr char kVersion[] = VELMORA_VERSION;
+
+const char kUsage[] =
+    "Usage : velmora [--help | --version]\n"
+    "\n"
+    "Cryptage et decryptage rapides de textes courts (decalage de Cesar sur\n"
+    "les octets, transposition en dents de scie) et de fichiers entiers\n"
+    "(chaque octet decale d'une cle, modulo 256).\n"
+    "\n"
+    "Le programme se pilote par ses menus : tapez le numero d'une action,\n"
+    "puis Entree. Les reponses peuvent aussi venir d'un script, par l'entree\n"
+    "standard. Ces methodes cachent un texte a un lecteur distrait ; elles\n"
+    "ne protegent pas contre quiconque cherche a le lire.\n"
+    "\n"
+    "Options :\n"
+    "  --help     affiche cette aide et quitte\n"
+    "  --version  affiche la version et quitte\n"
+    "\n"
+    "Codes de retour :\n"
+    "  0  reponse 1 a l'invite \"0)Menu - 1)Quitter\", sans aucun echec\n"
+    "  1  reponse 0 au menu principal, ou fin de l'entree standard\n"
+    "  2  reponse 1 a cette invite apres un echec signale par un ecran, ou\n"
+    "     sortie standard qui n'a pas pu etre ecrite\n"
+    "\n"
+    "Voir aussi : man velmora\n";
+
+// Writes the answer to an option; status 0, or 2 when it could not be
+// written.
+int AnswerOption(std::string_view text) {
+  Write(text);
+  return ReportLostOutput() ? kExitAfterFailure : kExitFollowUpQuit;
+}
 
 void ShowMainMenu() {
   ClearScreen();
@@ -62,7 +98,7 @@ void AboutScreen() {
   WriteLine("-------------------------------------------");
   WriteLine();
   WriteLine("Auteur : Tandrel (tandrel@velmora.example)");
-  WriteLine("Version : 1.3.5.0");
+  WriteLine(std::string("Version : ") + kVersion);
   WriteLine("Date : 18/08/2003");
   WriteLine();
   WriteLine("-------------------------------------------");
@@ -105,6 +141,19 @@ int RunMainLoop() {
 }
 
 }  // namespace
+
+int RunProgram(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") return AnswerOption(kUsage);
+    if (argument == "--version") {
+      return AnswerOption(std::string("velmora ") + kVersion +
+                          "\nLicence MIT : logiciel libre, fourni sans aucune"
+                          " garantie.\n");
+    }
+  }
+  return MainLoop();
+}
 
 int MainLoop() {
   const int status = RunMainLoop();

@@ -1,6 +1,13 @@
-// The main loop: main menu, the chosen action, the follow-up prompt.
+// The program: its command line, and the main loop (main menu, the chosen
+// action, the follow-up prompt).
 #ifndef VELMORA_MAIN_H_
 #define VELMORA_MAIN_H_
+
+// Runs the program on the console: answers --help or --version (exit
+// status 0, nothing cleared or read) when an argument is one of them;
+// otherwise ignores the arguments and runs the main loop. Gives back the
+// exit status.
+int RunProgram(int argc, char* argv[]);
 
 // Runs the main loop on the console until the user quits or the input ends,
 // and gives back the exit status: 0 for "1)Quitter" at the follow-up

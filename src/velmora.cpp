@@ -3,8 +3,6 @@
 #include "main.h"
 
 int main(int argc, char* argv[]) {
-  static_cast<void>(argc);  // the program takes no arguments
-  static_cast<void>(argv);
   UseStandardConsole();
-  return MainLoop();
+  return RunProgram(argc, argv);
 }

@@ -3,9 +3,10 @@
 # manual page there: the program runs, and man renders the page without a
 # warning.
 #
-# Usage: install_test.sh BUILD_DIR
+# Usage: install_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
+version=$2
 command -v man >/dev/null || { echo "skipped: needs man (man-db)"; exit 77; }
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -19,7 +20,7 @@ page="$prefix/share/man/man1/velmora.1"
 status=0
 about=$(printf '5 1\n' | "$program") || status=$?
 [ "$status" = 0 ] || { echo "the installed program ended with $status" >&2; exit 1; }
-grep -q "Version : 1.3.5.0" <<<"$about" || { echo "no About screen" >&2; exit 1; }
+grep -q -F "Version : $version" <<<"$about" || { echo "no About screen" >&2; exit 1; }
 
 warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "man warns: $warnings" >&2; exit 1; }

@@ -5,10 +5,11 @@
 # polls the screen for what must come; only the checks that something does
 # not come (the pause returning early) need a fixed window of time.
 #
-# Usage: windows_console_test.sh WINE VELMORA_EXE
+# Usage: windows_console_test.sh WINE VELMORA_EXE VERSION
 set -u
 wine=$1
 exe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+version=$3
 for tool in tmux "$wine"; do
   command -v "$tool" >/dev/null || { echo "skipped: needs $tool"; exit 77; }
 done
@@ -101,12 +102,12 @@ case_about_screen_replaces_the_menu() {
   wait_for "   0) Quitter" || { fail "no main menu"; return; }
   keys 5 Enter
   wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
-  top_rows_are <<'EOF' || fail "the About screen is not alone at the top"
+  top_rows_are <<EOF || fail "the About screen is not alone at the top"
 Velmora
 -------------------------------------------
 
 Auteur : Tandrel (tandrel@velmora.example)
-Version : 1.3.5.0
+Version : $version
 Date : 18/08/2003
 
 -------------------------------------------

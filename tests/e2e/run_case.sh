@@ -6,6 +6,7 @@
 # folder; CASE/check, when present, then inspects it. Both run in the
 # scratch folder with CASE in $E2E_CASE.
 #
+# CASE/args, when present, holds the program's arguments, one a line.
 # CASE/pipe, when present, sends the input through a pipe rather than from
 # a file. CASE/stdout-to, when present, names where standard output goes
 # instead ("closed": nowhere, it is closed); then it is not compared, and
@@ -49,10 +50,12 @@ run() {
     "$@" >"$stdout_to" 2>"$results/stderr"
   fi
 }
+args=()
+[ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
 if [ -f "$case_dir/pipe" ]; then
-  (cd "$scratch" && cat "$results/input" | run "$@")
+  (cd "$scratch" && cat "$results/input" | run "$@" "${args[@]}")
 else
-  (cd "$scratch" && run "$@" <"$results/input")
+  (cd "$scratch" && run "$@" "${args[@]}" <"$results/input")
 fi
 status=$?
 
