@@ -16,7 +16,11 @@
 # With E2E_CRLF=1 the program's line ends are expected as CR LF (a Windows
 # console program writing to a pipe); nothing else is allowed for. With
 # E2E_WINDOWS=1 a case marked CASE/posix-only (it needs /dev/full, say)
-# is skipped with status 77.
+# is skipped with status 77. With E2E_UPDATE=1 the case's output and status
+# are rewritten from what the program gave, for review in the diff, and the
+# checks that follow run against them. A difference is shown as a unified
+# diff of visible characters (cat -A: ^L for a form feed, $ at line ends,
+# M- before bytes above 127).
 set -u
 case_dir=$(cd "$1" && pwd)
 shift
@@ -59,6 +63,12 @@ else
 fi
 status=$?
 
+if [ "${E2E_UPDATE:-0}" = 1 ]; then
+  [ "${E2E_CRLF:-0}" = 1 ] && fail "update the cases from a POSIX build"
+  [ -f "$case_dir/stdout-to" ] || cp "$results/stdout" "$case_dir/output"
+  echo "$status" >"$case_dir/status"
+fi
+
 # The whole standard output, byte for byte, unless it went elsewhere.
 if [ ! -f "$case_dir/stdout-to" ]; then
   expected="$case_dir/output"
@@ -71,10 +81,9 @@ if [ ! -f "$case_dir/stdout-to" ]; then
     expected="$results/expected"
   fi
   if ! cmp -s "$expected" "$results/stdout"; then
-    echo "--- standard output differs; first difference:" >&2
-    cmp "$expected" "$results/stdout" >&2
-    diff <(od -c "$expected") <(od -c "$results/stdout") | head -n 40 >&2
-    fail "standard output"
+    diff -u --label expected --label actual <(cat -A "$expected") \
+      <(cat -A "$results/stdout") | head -n 60 >&2
+    fail "standard output (E2E_UPDATE=1 rewrites the expected output)"
   fi
 fi
 want_status=$(cat "$case_dir/status")
