@@ -36,8 +36,8 @@ TEST(ShiftBytes, MatchesTheByteAtATimeDefinition) {
           want[i] = ShiftedByte(original[i], shift);
         }
         ShiftBytes(data.data() + offset, length, shift);
-        ASSERT_TRUE(data == want) << "shift " << s << ", length " << length
-                                  << ", offset " << offset;
+        ASSERT_TRUE(data == want)
+            << "shift " << s << ", length " << length << ", offset " << offset;
       }
     }
   }
@@ -58,9 +58,9 @@ TEST(KeyShift, IsTheKeyModulo256) {
     std::int32_t key;
     unsigned char shift;
   } cases[] = {
-      {0, 0},        {3, 3},           {255, 255},     {256, 0},
-      {259, 3},      {-1, 255},        {-3, 253},      {-256, 0},
-      {-512, 0},     {INT_MAX, 255},   {INT_MIN, 0},   {INT_MIN + 1, 1},
+      {0, 0},    {3, 3},         {255, 255},   {256, 0},
+      {259, 3},  {-1, 255},      {-3, 253},    {-256, 0},
+      {-512, 0}, {INT_MAX, 255}, {INT_MIN, 0}, {INT_MIN + 1, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(KeyShift(c.key), c.shift) << "key " << c.key;
@@ -87,9 +87,9 @@ std::string Shift(const std::string& text, unsigned char shift) {
 
 TEST(CesarShift, ShiftsEveryCharacterAndWrapsAround) {
   EXPECT_EQ(Shift("abc", 3).substr(0, 4), std::string("def\0", 4));
-  EXPECT_EQ(Shift("\xff", 1)[0], '\0');     // a result of zero is kept
-  EXPECT_EQ(Shift("\xff", 5)[0], '\x04');   // 0xFF + k becomes k - 1
-  EXPECT_EQ(Shift("z", 10)[0], '\x84');     // past 127 with a small key
+  EXPECT_EQ(Shift("\xff", 1)[0], '\0');      // a result of zero is kept
+  EXPECT_EQ(Shift("\xff", 5)[0], '\x04');    // 0xFF + k becomes k - 1
+  EXPECT_EQ(Shift("z", 10)[0], '\x84');      // past 127 with a small key
   EXPECT_EQ(Shift("\x02", 253)[0], '\xff');  // a negative key wraps down
   EXPECT_EQ(Shift("abc", 0).substr(0, 3), "abc");
 }

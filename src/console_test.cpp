@@ -155,18 +155,20 @@ TEST(KeyLength, TakesOneKeyOfWhatTheTerminalDelivered) {
   } cases[] = {
       {"", 0},
       {"x", 1},
-      {" 1\n", 1},                  // a key, then the next answer
-      {"\x1b", 1},                  // Escape alone
-      {"\x1b[A1\n", 3},             // an arrow
-      {"\x1b[1;5C", 6},             // Ctrl with an arrow
-      {"\x1b[15~x", 5},             // F5
-      {"\x1bOP", 3},                // F1
-      {"\x1bx", 2},                 // Alt with x
-      {"\x1b[", 2},                 // a sequence cut short
-      {"\xc3\xa9 1", 2},            // UTF-8
+      {" 1\n", 1},        // a key, then the next answer
+      {"\x1b", 1},        // Escape alone
+      {"\x1b[A1\n", 3},   // an arrow
+      {"\x1b[1;5C", 6},   // Ctrl with an arrow
+      {"\x1b[15~x", 5},   // F5
+      {"\x1bOP", 3},      // F1
+      {"\x1bx", 2},       // Alt with x
+      {"\x1b[", 2},       // a sequence cut short
+      {"\xc3\xa9 1", 2},  // UTF-8
       {"\xe2\x82\xac\n", 3},
       {"\xf0\x9f\x98\x80x", 4},
-      {"\xe9" "1\n", 1},            // ISO 8859-1: one byte a character
+      {"\xe9"
+       "1\n",
+       1},  // ISO 8859-1: one byte a character
       {"\xc3", 1},
   };
   for (const auto& c : cases) {

@@ -42,8 +42,8 @@ FileCalls calls = kPlatformFileCalls;
 
 // Block i of the ring.
 unsigned char* FileBlock(std::size_t i) {
-  const std::uintptr_t past = reinterpret_cast<std::uintptr_t>(BlockReserve) %
-                              kLargePage;
+  const std::uintptr_t past =
+      reinterpret_cast<std::uintptr_t>(BlockReserve) % kLargePage;
   const std::size_t skip = past == 0 ? 0 : kLargePage - past;
   return BlockReserve + skip + i * kFileBlockSize;
 }
@@ -56,7 +56,7 @@ struct Destination {
   bool created = false;        // written in place to a file made here
   bool existed = false;        // final_path was a regular file: `kept`
   FileInfo kept;
-  unsigned permissions = 0;    // of the result
+  unsigned permissions = 0;  // of the result
 };
 
 // Reads a path answer into `path`, which the screen has emptied. A path
@@ -123,8 +123,8 @@ std::string Folder(const std::string& path) {
 std::string FinalTarget(const char* path) {
   std::string current = path;
   std::string target;
-  for (int links = 0;
-       links < 40 && ReadSymbolicLink(current.c_str(), &target); ++links) {
+  for (int links = 0; links < 40 && ReadSymbolicLink(current.c_str(), &target);
+       ++links) {
     const bool absolute = !target.empty() && IsPathSeparator(target[0]);
     std::string next = absolute ? std::string() : Folder(current);
     next += target;
@@ -241,7 +241,8 @@ LoopResult CloseDestination(FileHandle file, const Destination& destination,
   if (!calls.close(file) && result == kLoopDone) result = kLoopWriteError;
   const char* temporary = destination.temporary_path.c_str();
   const char* final_path = destination.final_path.c_str();
-  if (replacing && result == kLoopDone && !calls.rename(temporary, final_path)) {
+  if (replacing && result == kLoopDone &&
+      !calls.rename(temporary, final_path)) {
     result = kLoopWriteError;
   }
   if (result != kLoopDone && (replacing || destination.created)) {
@@ -293,8 +294,8 @@ void CountWritten(std::size_t size, Progress* progress) {
   progress->done += size;
   const Clock::time_point now = Clock::now();
   if (now < progress->next) return;
-  ShowProgress(ProgressLine(progress->done, progress->total,
-                            now - progress->start));
+  ShowProgress(
+      ProgressLine(progress->done, progress->total, now - progress->start));
   progress->next = now + kProgressPeriod;
 }
 
@@ -473,8 +474,7 @@ FileCalls PlatformFileCalls() { return kPlatformFileCalls; }
 void SetFileCalls(const FileCalls& file_calls) { calls = file_calls; }
 
 LoopResult ByteLoop(FileHandle source, FileHandle destination,
-                    unsigned char shift, std::uint64_t total,
-                    bool two_stages) {
+                    unsigned char shift, std::uint64_t total, bool two_stages) {
   Progress progress = {total};
   return two_stages ? TwoStageLoop(source, destination, shift, &progress)
                     : OneStageLoop(source, destination, shift, &progress);
@@ -515,8 +515,8 @@ void FileDecrypte() {
                            "Entrez la cle de decryptage (chiffre ou nombre)")) {
     WriteLine();
     WriteLine();
-    converted = Convert(fp, NonCryptedFilePath,
-                        InverseShift(KeyShift(FileKey)));
+    converted =
+        Convert(fp, NonCryptedFilePath, InverseShift(KeyShift(FileKey)));
   }
   CloseSource();
   if (!converted) return;

@@ -26,7 +26,7 @@ namespace {
 struct Faults {
   std::size_t read_budget = SIZE_MAX;
   std::size_t write_budget = SIZE_MAX;
-  bool fail_close = false;        // of the file written
+  bool fail_close = false;  // of the file written
   bool fail_rename = false;
   bool refuse_temporary = false;  // as a folder without write permission
 };

@@ -32,8 +32,8 @@ Memory memory;
 
 long MemoryRead(FileHandle, unsigned char* data, std::size_t size) {
   if (memory.reads++ == memory.fail_read) return -1;
-  const std::size_t n = std::min({size, memory.chunk,
-                                  memory.source.size() - memory.read_at});
+  const std::size_t n =
+      std::min({size, memory.chunk, memory.source.size() - memory.read_at});
   std::copy_n(memory.source.data() + memory.read_at, n, data);
   memory.read_at += n;
   return static_cast<long>(n);
@@ -80,15 +80,15 @@ constexpr std::size_t kBlock = kFileBlockSize;
 constexpr std::size_t kRing = kRingBlocks * kFileBlockSize;
 
 TEST_F(ByteLoopTest, EverySizeAroundTheRingGivesTheShiftedBytes) {
-  const std::size_t sizes[] = {0,         1,         kBlock - 1, kBlock,
-                               kBlock + 1, kRing - 1, kRing,      kRing + 1,
-                               3 * kRing + 5};
+  const std::size_t sizes[] = {0,      1,          kBlock - 1,
+                               kBlock, kBlock + 1, kRing - 1,
+                               kRing,  kRing + 1,  3 * kRing + 5};
   for (bool two_stages : {false, true}) {
     for (std::size_t chunk : {kBlock, std::size_t{100003}}) {
       for (std::size_t size : sizes) {
-        SCOPED_TRACE(testing::Message() << "size " << size << ", chunk "
-                                        << chunk << ", two stages "
-                                        << two_stages);
+        SCOPED_TRACE(testing::Message()
+                     << "size " << size << ", chunk " << chunk
+                     << ", two stages " << two_stages);
         Fill(size);
         memory.chunk = chunk;
         EXPECT_EQ(ByteLoop(0, 1, 201, size, two_stages), kLoopDone);
@@ -102,8 +102,8 @@ TEST_F(ByteLoopTest, TheFirstFailureStopsBothStages) {
   const int calls[] = {0, 1, kRingBlocks - 1, kRingBlocks, kRingBlocks + 1, 9};
   for (bool two_stages : {false, true}) {
     for (int n : calls) {
-      SCOPED_TRACE(testing::Message() << "call " << n << ", two stages "
-                                      << two_stages);
+      SCOPED_TRACE(testing::Message()
+                   << "call " << n << ", two stages " << two_stages);
       Fill(3 * kRing);
       memory.fail_write = n;
       EXPECT_EQ(ByteLoop(0, 1, 1, 3 * kRing, two_stages), kLoopWriteError);

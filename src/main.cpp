@@ -111,7 +111,8 @@ void AboutScreen() {
   // character on a terminal.
   WriteLatin1Line(
       "De plus, avec Velmora, vous pouvez aussi crypter et decrypter des "
-      "fichiers de mani\xE8" "re a ce que personne ne puisse les lire...");
+      "fichiers de mani\xE8"
+      "re a ce que personne ne puisse les lire...");
 }
 
 namespace {

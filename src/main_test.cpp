@@ -40,13 +40,13 @@ TEST(MainLoop, EndsWithTheStatusOfTheWayOut) {
     int status;
     std::size_t menus;
   } cases[] = {
-      {"0\n", 1, 1},             // "0) Quitter": nothing more is written
-      {"5\n1\n", 0, 1},          // "1)Quitter" at the follow-up prompt
-      {"5 1", 0, 1},             // both answers on one line
-      {"6\n-1\n5\n1\n", 0, 3},   // answers outside 0 to 5 show the menu again
+      {"0\n", 1, 1},            // "0) Quitter": nothing more is written
+      {"5\n1\n", 0, 1},         // "1)Quitter" at the follow-up prompt
+      {"5 1", 0, 1},            // both answers on one line
+      {"6\n-1\n5\n1\n", 0, 3},  // answers outside 0 to 5 show the menu again
       {"5\n0\n5\n2\n5\n-3\n0\n", 1, 4},
-      {"", 1, 1},                // end of input at the main menu
-      {"5\n", 1, 1},             // end of input at the follow-up prompt
+      {"", 1, 1},     // end of input at the main menu
+      {"5\n", 1, 1},  // end of input at the follow-up prompt
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -63,14 +63,14 @@ TEST(MainLoop, AFailureOfAnyScreenTurnsTheQuitStatusInto2) {
     const char* typed;
     int status;
   } cases[] = {
-      {"1 1 abc 3\n1\n", 0},                   // nothing failed
-      {"3\n/no/such/file\n1\n", 2},            // a source that cannot open
-      {"3\n/dev/null\nout.bin\nx\n1\n", 2},    // a bad key on a file screen
-      {"1\n1\nabc\nx\n1\n", 2},               // ... on the Caesar screens
+      {"1 1 abc 3\n1\n", 0},                 // nothing failed
+      {"3\n/no/such/file\n1\n", 2},          // a source that cannot open
+      {"3\n/dev/null\nout.bin\nx\n1\n", 2},  // a bad key on a file screen
+      {"1\n1\nabc\nx\n1\n", 2},              // ... on the Caesar screens
       {"2\n1\nabc -\n1\n", 2},
       {"3 /no/such/file 0 5 0 1 1 abc 3 1\n", 2},  // later success: still 2
-      {"3\n/no/such/file\n0\n0\n", 1},        // "0) Quitter" stays 1
-      {"3\n/no/such/file\n", 1},               // and the end of input
+      {"3\n/no/such/file\n0\n0\n", 1},             // "0) Quitter" stays 1
+      {"3\n/no/such/file\n", 1},                   // and the end of input
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

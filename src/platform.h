@@ -70,7 +70,7 @@ inline constexpr FileHandle kNoFile = -1;
 
 // What the file screens need to know of a file.
 struct FileInfo {
-  bool identified = false;   // volume and index tell this file from others
+  bool identified = false;  // volume and index tell this file from others
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
   bool regular = false;      // a regular file: no device, pipe or folder
@@ -104,8 +104,7 @@ bool DescribeStandardInput(FileInfo* info);
 long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size);
 
 // Writes all `size` bytes; false on an error.
-bool WriteToFile(FileHandle file, const unsigned char* data,
-                 std::size_t size);
+bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size);
 
 bool TruncateFile(FileHandle file);
 bool ApplyPermissions(FileHandle file, unsigned permissions);

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -32,9 +32,9 @@ volatile sig_atomic_t erase_columns = 0;
 
 // The signals whose default action ends the process.
 const int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU,
-    SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+    SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM,
+    SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -230,9 +230,7 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-void ClearTerminal() {
-  std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
-}
+void ClearTerminal() { std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush; }
 
 bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return false;
@@ -355,8 +353,7 @@ long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
   return static_cast<long>(n);
 }
 
-bool WriteToFile(FileHandle file, const unsigned char* data,
-                 std::size_t size) {
+bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(Descriptor(file), data, size);
     if (n < 0 && errno == EINTR) continue;

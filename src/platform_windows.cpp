@@ -3,9 +3,9 @@
 // before the process ends, and files through the Windows file API.
 #include "platform.h"
 
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstring>
 #include <iostream>
@@ -39,8 +39,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     blank.front() = '\r';
     blank.back() = '\r';
     DWORD written = 0;
-    WriteConsoleA(out, blank.data(), static_cast<DWORD>(blank.size()),
-                  &written, nullptr);
+    WriteConsoleA(out, blank.data(), static_cast<DWORD>(blank.size()), &written,
+                  nullptr);
   }
   return FALSE;  // the default handler then ends the process
 }
@@ -73,7 +73,8 @@ bool Describe(HANDLE handle, FileInfo* info) {
   }
   info->identified = true;
   info->volume = about.dwVolumeSerialNumber;
-  info->index = (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
+  info->index =
+      (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
   info->regular = (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   info->size = (std::uint64_t{about.nFileSizeHigh} << 32) | about.nFileSizeLow;
   info->permissions =
@@ -156,8 +157,8 @@ void ClearTerminal() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out, &info)) return;
   // The whole buffer, scrollback included, is blanked.
-  const DWORD cells = static_cast<DWORD>(info.dwSize.X) *
-                      static_cast<DWORD>(info.dwSize.Y);
+  const DWORD cells =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   const COORD top_left = {0, 0};
   DWORD written = 0;
   FillConsoleOutputCharacterA(out, ' ', cells, top_left, &written);
@@ -217,9 +218,9 @@ FileHandle OpenFileForReading(const char* path) {
 }
 
 FileHandle OpenFileForWriting(const char* path, OpenError* error) {
-  const HANDLE handle = CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+  const HANDLE handle =
+      CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) *error = ErrorOf(GetLastError());
   return ToFileHandle(handle);
 }
@@ -239,9 +240,8 @@ bool DescribeFile(FileHandle file, FileInfo* info) {
 }
 
 bool DescribePath(const char* path, FileInfo* info) {
-  const HANDLE handle =
-      CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool described = Describe(handle, info);
   CloseHandle(handle);
@@ -261,12 +261,10 @@ long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
   return static_cast<long>(n);
 }
 
-bool WriteToFile(FileHandle file, const unsigned char* data,
-                 std::size_t size) {
+bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
   while (size > 0) {
     DWORD n = 0;
-    if (!WriteFile(Handle(file), data, static_cast<DWORD>(size), &n,
-                   nullptr) ||
+    if (!WriteFile(Handle(file), data, static_cast<DWORD>(size), &n, nullptr) ||
         n == 0) {
       return false;
     }
@@ -288,9 +286,7 @@ bool ApplyPermissions(FileHandle, unsigned) { return true; }
 
 bool ApplyOwner(FileHandle, long, long) { return true; }
 
-bool SyncFile(FileHandle file) {
-  return FlushFileBuffers(Handle(file)) != 0;
-}
+bool SyncFile(FileHandle file) { return FlushFileBuffers(Handle(file)) != 0; }
 
 bool CloseFile(FileHandle file) { return CloseHandle(Handle(file)) != 0; }
 

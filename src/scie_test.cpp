@@ -20,10 +20,13 @@ TEST(SawTooth, EvenPositionsThenOddOnes) {
     const char* word;
     const char* result;
   } cases[] = {
-      {"Bonjour", "Bnoroju"},  {"abc", "acb"},
-      {"ABCDEFGH", "ACEGBDFH"}, {"cryptage", "cytgrpae"},
+      {"Bonjour", "Bnoroju"},
+      {"abc", "acb"},
+      {"ABCDEFGH", "ACEGBDFH"},
+      {"cryptage", "cytgrpae"},
       {"Transposition", "Tasoiinrnpsto"},
-      {"a", "a"},              {"ab", "ab"},
+      {"a", "a"},
+      {"ab", "ab"},
       {"\xe8\x81\xff", "\xe8\xff\x81"},
   };
   for (const auto& c : cases) {

@@ -67,9 +67,9 @@ struct Launch {
       kill(-job, SIGCONT);
       continue;
     }
-    const char ended[2] = {'E', static_cast<char>(
-                                    WIFEXITED(status) ? WEXITSTATUS(status)
-                                                      : 128 + WTERMSIG(status))};
+    const char ended[2] = {
+        'E', static_cast<char>(WIFEXITED(status) ? WEXITSTATUS(status)
+                                                 : 128 + WTERMSIG(status))};
     if (write(report, ended, 2) != 2) _exit(1);
     _exit(0);
   }
@@ -109,8 +109,8 @@ class PtyTest : public ::testing::Test {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    for (int* fd : {&fd_, &report_[0], &report_[1], &command_[0],
-                    &command_[1]}) {
+    for (int* fd :
+         {&fd_, &report_[0], &report_[1], &command_[0], &command_[1]}) {
       if (*fd >= 0) close(*fd);
       *fd = -1;
     }
@@ -169,8 +169,7 @@ class PtyTest : public ::testing::Test {
     for (int tries = 0; tries < 500; ++tries) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status)
-                                 : 128 + WTERMSIG(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
       usleep(10000);
     }
