@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, then finds the program and its
-# manual page there: the program runs, and man renders the page without a
-# warning.
+# Installs the build into a temporary prefix, then finds the program, its
+# compressed manual page, the licence and the changelog there: the program
+# runs, and man renders the page without a warning.
 #
 # Usage: install_test.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -13,9 +13,13 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
 program="$prefix/bin/velmora"
-page="$prefix/share/man/man1/velmora.1"
+page="$prefix/share/man/man1/velmora.1.gz"
+docs="$prefix/share/doc/velmora"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 [ -f "$page" ] || { echo "no manual page at $page" >&2; exit 1; }
+grep -q "MIT License" "$docs/copyright" || { echo "no licence in $docs" >&2; exit 1; }
+zcat "$docs/changelog.gz" | head -n 1 | grep -q -F "velmora ($version)" ||
+  { echo "no changelog for $version in $docs" >&2; exit 1; }
 
 status=0
 about=$(printf '5 1\n' | "$program") || status=$?
@@ -29,4 +33,4 @@ for section in NOM SYNOPSIS DESCRIPTION MENUS FICHIERS "CODE DE RETOUR" "VOIR AU
   grep -q "^$section" <<<"$rendered" || { echo "no section $section" >&2; exit 1; }
 done
 tr -s '[:space:]' ' ' <<<"$rendered" | grep -q "255 cl.s utiles" || { echo "no word on the keys" >&2; exit 1; }
-echo "installed and found: $program, $page"
+echo "installed and found: $program, $page, $docs"

@@ -1,0 +1,56 @@
+# Installation: the program; on POSIX systems its manual page, compressed,
+# and the licence and changelog where Debian looks for them. Packages: a
+# .deb on Linux, a .zip holding velmora.exe and the licence for Windows.
+# Their version is the project's.
+include(GNUInstallDirs)
+install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+else()
+  configure_file(doc/velmora.1.in ${PROJECT_BINARY_DIR}/velmora.1 @ONLY)
+  configure_file(doc/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+  # -n: no name nor time stamp inside, so that the same sources give the
+  # same package.
+  find_program(VELMORA_GZIP gzip REQUIRED)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/velmora.1.gz ${PROJECT_BINARY_DIR}/changelog.gz
+    COMMAND ${VELMORA_GZIP} -9 -n -k -f velmora.1 changelog
+    DEPENDS ${PROJECT_BINARY_DIR}/velmora.1 ${PROJECT_BINARY_DIR}/changelog
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  add_custom_target(compressed_documents ALL DEPENDS
+                    ${PROJECT_BINARY_DIR}/velmora.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/velmora.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+endif()
+
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Tandrel)
+set(CPACK_PACKAGE_CONTACT "Tandrel <tandrel@velmora.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Quick encryption of short texts and whole files, from French menus")
+# The extended description, as lines of under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "velmora is a small console program, driven by numbered menus in French,"
+  "that hides a typed word or a whole file from a casual reader: a Caesar"
+  "shift on byte values and a two-rail transposition for words, every byte"
+  "shifted by a numeric key for files. A file is replaced all or nothing,"
+  "through a temporary file beside it. Answers may come from a script."
+  ""
+  "It is no protection against anyone who tries: a Caesar shift on bytes"
+  "has only 255 useful keys.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1")
+endif()
+include(CPack)
