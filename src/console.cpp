@@ -83,6 +83,20 @@ void Flush() {
   }
 }
 
+// Connects the console to its ends for a new run, with nothing of an
+// earlier one left: no input queued, no failure, no progress line.
+void StartRun(std::streambuf* in, std::ostream* out) {
+  queue.clear();
+  queue_start = 0;
+  stream_input = in;
+  output = out;
+  error_output = &StandardError();
+  input_ended = false;
+  failure_reported = false;
+  output_lost = false;
+  progress_width = 0;
+}
+
 void DiscardRestOfLine() {
   for (Traits::int_type c = Peek(); c != Traits::eof(); c = Advance()) {
     if (c == '\n') {
@@ -96,29 +110,16 @@ void DiscardRestOfLine() {
 
 void UseStandardConsole() {
   PrepareStandardStreams();
-  queue.clear();
-  queue_start = 0;
-  stream_input = nullptr;
-  output = &StandardOutput();
-  error_output = &StandardError();
+  StartRun(nullptr, &StandardOutput());
   input_is_terminal = StandardInputIsTerminal();
   output_is_terminal = StandardOutputIsTerminal();
-  input_ended = false;
-  failure_reported = false;
-  output_lost = false;
   HandleEndingSignals();
 }
 
 void UseConsoleStreams(std::istream& in, std::ostream& out) {
-  stream_input = in.rdbuf();
-  output = &out;
-  error_output = &StandardError();
+  StartRun(in.rdbuf(), &out);
   input_is_terminal = false;
   output_is_terminal = false;
-  input_ended = false;
-  failure_reported = false;
-  output_lost = false;
-  progress_width = 0;
 }
 
 void Write(std::string_view text) {
