@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,6 +79,7 @@ struct Launch {
 class PtyTest : public ::testing::Test {
  protected:
   void Start(const Launch& launch = Launch()) {
+    job_control_ = launch.job_control;
     if (launch.job_control) {
       ASSERT_EQ(pipe(report_), 0);
       ASSERT_EQ(pipe(command_), 0);
@@ -151,11 +153,31 @@ class PtyTest : public ::testing::Test {
     return modes.c_lflag;
   }
 
-  // Waits until the pause has the terminal in its own modes: what is typed
-  // from then on is read by it at once.
-  bool PauseHasTheTerminal() {
+  // The program's process: the job's, under a job-control parent.
+  pid_t ProgramPid() const {
+    if (!job_control_) return pid_;
+    const std::string parent = std::to_string(pid_);
+    std::ifstream children("/proc/" + parent + "/task/" + parent + "/children");
+    pid_t job = -1;
+    children >> job;
+    return job;
+  }
+
+  // Whether the program waits in a read of its standard input.
+  bool ReadingStandardInput() const {
+    std::ifstream call("/proc/" + std::to_string(ProgramPid()) + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    call >> number >> descriptor;
+    return number == SYS_read && descriptor == "0x0";
+  }
+
+  // Waits until the pause has the terminal in its own modes and waits for
+  // its key: what is typed from then on is read as the key, not as typed
+  // ahead of the pause.
+  bool PauseIsWaiting() {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while ((LocalModes() & (ICANON | ECHO)) != 0) {
+    while ((LocalModes() & (ICANON | ECHO)) != 0 || !ReadingStandardInput()) {
       if (Clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -191,7 +213,7 @@ class PtyTest : public ::testing::Test {
     ASSERT_TRUE(ReadUntil(kMenu));
     Type("1 1 abc 3\n");
     ASSERT_TRUE(ReadUntil(kPause));
-    ASSERT_TRUE(PauseHasTheTerminal());
+    ASSERT_TRUE(PauseIsWaiting());
   }
 
   pid_t pid_ = -1;
@@ -199,6 +221,7 @@ class PtyTest : public ::testing::Test {
   int report_[2] = {-1, -1};
   int command_[2] = {-1, -1};
   bool exited_ = false;
+  bool job_control_ = false;
   std::string seen_;
   size_t searched_ = 0;
 };
@@ -290,7 +313,7 @@ TEST_F(PtyTest, CtrlZGivesTheTerminalBackAndTheContinuedPauseTakesOneKey) {
   EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO})
       << "stopped with the terminal left without echo or line editing";
   ASSERT_EQ(write(command_[1], "c", 1), 1);  // fg
-  ASSERT_TRUE(PauseHasTheTerminal()) << "continued without the pause's modes";
+  ASSERT_TRUE(PauseIsWaiting()) << "continued without the pause's modes";
   Type("x");
   ASSERT_TRUE(ReadUntil(kFollowUp)) << "one key no longer ends the pause";
   Type("1\n");
