@@ -143,7 +143,7 @@ int RunMainLoop() {
 
 }  // namespace
 
-int RunProgram(int argc, char* argv[]) {
+int RunProgram(int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help") return AnswerOption(kUsage);

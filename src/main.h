@@ -7,7 +7,7 @@
 // status 0, nothing cleared or read) when an argument is one of them;
 // otherwise ignores the arguments and runs the main loop. Gives back the
 // exit status.
-int RunProgram(int argc, char* argv[]);
+int RunProgram(int argc, const char* const argv[]);
 
 // Runs the main loop on the console until the user quits or the input ends,
 // and gives back the exit status: 0 for "1)Quitter" at the follow-up
