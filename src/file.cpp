@@ -164,6 +164,14 @@ FileHandle CreateTemporary(Destination* destination, OpenError* error) {
   return kNoFile;
 }
 
+// Empties `existing` to be written in place; closes it and gives kNoFile
+// when it cannot be emptied.
+FileHandle EmptyInPlace(FileHandle existing) {
+  if (TruncateFile(existing)) return existing;
+  calls.close(existing);
+  return kNoFile;
+}
+
 // Opens what the bytes are written to for the regular or new destination
 // described: a temporary file beside it. Where its folder allows none, the
 // destination itself: `existing` emptied, or a file created here. Takes
@@ -175,11 +183,7 @@ FileHandle OpenReplacement(Destination* destination, FileHandle existing) {
     if (existing != kNoFile) calls.close(existing);
     return temporary;
   }
-  if (existing != kNoFile) {
-    if (TruncateFile(existing)) return existing;
-    calls.close(existing);
-    return kNoFile;
-  }
+  if (existing != kNoFile) return EmptyInPlace(existing);
   const char* path = destination->final_path.c_str();
   RemoveOnInterrupt(path);
   const FileHandle created = calls.create_new(path, &error);
@@ -213,9 +217,7 @@ FileHandle OpenDestination(const char* path, const FileInfo& source,
   if (!DescribePath(destination->final_path.c_str(), &named) ||
       !SameFile(named, info)) {
     // No name to replace it under (a deleted file behind /proc, say).
-    if (TruncateFile(existing)) return existing;
-    calls.close(existing);
-    return kNoFile;
+    return EmptyInPlace(existing);
   }
   destination->existed = true;
   destination->kept = info;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kExitFollowUpQuit = 0;
+constexpr int kExitSuccess = 0;
 constexpr int kExitMenuQuit = 1;
 constexpr int kExitInputEnded = 1;
 // "1)Quitter" after a screen reported a failure, or with output lost: a
@@ -44,11 +44,17 @@ const char kUsage[] =
     "\n"
     "Voir aussi : man velmora\n";
 
-// Writes the answer to an option; status 0, or 2 when it could not be
-// written.
+// The exit status once the run is over: output that could not be written
+// is reported, and turns a success into a failure.
+int AccountForLostOutput(int status) {
+  if (ReportLostOutput() && status == kExitSuccess) return kExitAfterFailure;
+  return status;
+}
+
+// Writes the answer to an option, and gives the exit status.
 int AnswerOption(std::string_view text) {
   Write(text);
-  return ReportLostOutput() ? kExitAfterFailure : kExitFollowUpQuit;
+  return AccountForLostOutput(kExitSuccess);
 }
 
 void ShowMainMenu() {
@@ -136,7 +142,7 @@ int RunMainLoop() {
       continue;
     }
     if (z == 1) {
-      return FailureReported() ? kExitAfterFailure : kExitFollowUpQuit;
+      return FailureReported() ? kExitAfterFailure : kExitSuccess;
     }
   }
 }
@@ -156,10 +162,4 @@ int RunProgram(int argc, const char* const argv[]) {
   return MainLoop();
 }
 
-int MainLoop() {
-  const int status = RunMainLoop();
-  if (ReportLostOutput() && status == kExitFollowUpQuit) {
-    return kExitAfterFailure;
-  }
-  return status;
-}
+int MainLoop() { return AccountForLostOutput(RunMainLoop()); }
