@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -50,6 +51,16 @@ Traits::int_type Peek() {
   if (stream_input != nullptr) return stream_input->sgetc();
   if (queue_start == queue.size() && !Refill()) return Traits::eof();
   return Traits::to_int_type(queue[queue_start]);
+}
+
+// Takes the current character, without waiting for the one after it: at a
+// terminal that one is on the next line, not typed yet.
+void Consume() {
+  if (stream_input != nullptr) {
+    stream_input->sbumpc();
+  } else if (queue_start < queue.size()) {
+    ++queue_start;
+  }
 }
 
 // Takes the current character and returns the one after it.
@@ -97,10 +108,11 @@ void StartRun(std::streambuf* in, std::ostream* out) {
   progress_width = 0;
 }
 
+// Discards the rest of the line, its line end included, and nothing after.
 void DiscardRestOfLine() {
   for (Traits::int_type c = Peek(); c != Traits::eof(); c = Advance()) {
     if (c == '\n') {
-      Advance();
+      Consume();
       return;
     }
   }
@@ -166,9 +178,12 @@ bool ReportLostOutput() {
 
 void ShowProgress(std::string_view line) {
   if (!output_is_terminal) return;
+  const std::size_t columns = TerminalColumns();
+  // A terminal narrowed since the last line re-flowed it onto more rows:
+  // those go first.
+  if (RowsTaken(progress_width, columns) > 1) EraseProgress();
   // One column to spare: a line that reached the last column would wrap,
   // and a wrapped line cannot be taken back with a carriage return.
-  const std::size_t columns = TerminalColumns();
   const std::size_t room = columns > 1 ? columns - 1 : 0;
   line = line.substr(0, room);
   std::string text = "\r";
@@ -183,10 +198,8 @@ void ShowProgress(std::string_view line) {
 
 void EraseProgress() {
   if (progress_width == 0) return;
-  std::string blank(progress_width + 2, ' ');
-  blank.front() = '\r';
-  blank.back() = '\r';
-  Write(blank);
+  Flush();
+  EraseTerminalRows(RowsTaken(progress_width, TerminalColumns()));
   progress_width = 0;
   EraseOnInterrupt(0);
 }

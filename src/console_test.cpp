@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -88,6 +90,59 @@ TEST_F(ConsoleTest, ReadKeyReportsAnAnswerThatIsNoNumber) {
   Type("");
   EXPECT_FALSE(ReadKey(key));
   EXPECT_EQ(out_.str(), "");  // the end of input is reported by the main loop
+}
+
+// The lines typed at a terminal so far: asking for a character past them
+// would wait for a line that is not typed yet.
+class TypedSoFar : public std::streambuf {
+ public:
+  explicit TypedSoFar(std::string typed) : typed_(std::move(typed)) {
+    setg(typed_.data(), typed_.data(), typed_.data() + typed_.size());
+  }
+  bool Waited() const { return waited_; }
+
+ protected:
+  int_type underflow() override {
+    waited_ = true;
+    return traits_type::eof();
+  }
+
+ private:
+  std::string typed_;
+  bool waited_ = false;
+};
+
+TEST(ConsoleAtATerminal, AnAnswerNeverWaitsPastItsOwnLine) {
+  const struct {
+    const char* line;
+    bool word;  // a word answer, else a numeric one
+  } cases[] = {
+      {"5\n", false},
+      {"  -12\n", false},
+      // No number: the line is discarded, and nothing after it awaited.
+      {"abc\n", false},
+      {"99999999999\n", false},
+      {"+\n", false},
+      {"12abc\n", false},
+      {" le monde\n", false},  // what a text with blanks leaves behind
+      {"Bonjour\n", true},
+      {"\n\n  Bonjour\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TypedSoFar typed(c.line);
+    std::istream in(&typed);
+    std::ostringstream out;
+    UseConsoleStreams(in, out);
+    std::int32_t number = 0;
+    char word[10] = {};
+    if (c.word) {
+      ReadWord(word, sizeof word);
+    } else {
+      ReadNumber(number);
+    }
+    EXPECT_FALSE(typed.Waited());
+  }
 }
 
 TEST_F(ConsoleTest, ReadWordStopsBeforeWhitespace) {

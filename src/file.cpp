@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -13,6 +12,7 @@
 
 #include "cesar.h"
 #include "console.h"
+#include "progress.h"
 
 namespace {
 
@@ -261,28 +261,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProgressDelay = std::chrono::seconds(1);
 constexpr auto kProgressPeriod = std::chrono::milliseconds(250);
 
-// "Progression : 42 % - 107.5 Mo sur 256.0 Mo - 812.3 Mo/s"; without the
-// percentage and the total when the size of the source is unknown (0).
-std::string ProgressLine(std::uint64_t done, std::uint64_t total,
-                         Clock::duration elapsed) {
-  constexpr double kMegabyte = 1024.0 * 1024.0;
-  const double seconds = std::chrono::duration<double>(elapsed).count();
-  const double rate = static_cast<double>(done) / kMegabyte / seconds;
-  char line[128];
-  if (total > 0) {
-    const std::uint64_t percent = done >= total ? 100 : done * 100 / total;
-    std::snprintf(line, sizeof line,
-                  "Progression : %d %% - %.1f Mo sur %.1f Mo - %.1f Mo/s",
-                  static_cast<int>(percent),
-                  static_cast<double>(done) / kMegabyte,
-                  static_cast<double>(total) / kMegabyte, rate);
-  } else {
-    std::snprintf(line, sizeof line, "Progression : %.1f Mo - %.1f Mo/s",
-                  static_cast<double>(done) / kMegabyte, rate);
-  }
-  return line;
-}
-
 // The bytes written so far, and when the progress line is next due.
 struct Progress {
   std::uint64_t total;  // the size of the source; 0 when unknown
@@ -296,8 +274,9 @@ void CountWritten(std::size_t size, Progress* progress) {
   progress->done += size;
   const Clock::time_point now = Clock::now();
   if (now < progress->next) return;
-  ShowProgress(
-      ProgressLine(progress->done, progress->total, now - progress->start));
+  const double seconds =
+      std::chrono::duration<double>(now - progress->start).count();
+  ShowProgress(ProgressLine(progress->done, progress->total, seconds));
   progress->next = now + kProgressPeriod;
 }
 

@@ -60,6 +60,11 @@ bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key);
 // Columns of the terminal that standard output is: 80 when unknown.
 std::size_t TerminalColumns();
 
+// Blanks the last `rows` rows of the terminal, the cursor's the last of
+// them, and puts the cursor at the start of the first. Only called when
+// standard output is a terminal.
+void EraseTerminalRows(std::size_t rows);
+
 // Writes ISO 8859-1 text to the terminal in the terminal's own characters
 // (UTF-8 where its character set is). Only called on a terminal.
 void WriteToTerminal(std::string_view latin1_text);

@@ -3,7 +3,6 @@
 #include "platform.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -13,11 +12,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#include "terminal_text.h"
 
 namespace {
 
@@ -52,24 +53,52 @@ void WriteOut(const char* bytes, size_t size) {
   if (write(STDOUT_FILENO, bytes, size) < 0) return;
 }
 
-// Writes `columns` blanks between two carriage returns, with write(2) only.
-void BlankColumns(sig_atomic_t columns) {
-  static const char kBlanks[] = "                ";  // 16 blanks
-  WriteOut("\r", 1);
-  for (sig_atomic_t left = columns; left > 0;) {
-    const size_t n = left < 16 ? static_cast<size_t>(left) : 16;
-    WriteOut(kBlanks, n);
-    left -= static_cast<sig_atomic_t>(n);
+// The sequence that erases the last `rows` rows, up to the cursor's, and
+// leaves the cursor at the start of the first: a carriage return, the
+// cursor up rows - 1, erase to the end of the display. Written into
+// `sequence`, which has room for 32 characters; returns its length. Safe in
+// a signal handler.
+size_t EraseRowsSequence(size_t rows, char* sequence) {
+  size_t length = 0;
+  sequence[length++] = '\r';
+  if (rows > 1) {
+    char digits[20];
+    size_t count = 0;
+    for (size_t up = rows - 1; up > 0; up /= 10) {
+      digits[count++] = static_cast<char>('0' + up % 10);
+    }
+    sequence[length++] = '\x1b';
+    sequence[length++] = '[';
+    while (count > 0) sequence[length++] = digits[--count];
+    sequence[length++] = 'A';
   }
-  WriteOut("\r", 1);
+  sequence[length++] = '\x1b';
+  sequence[length++] = '[';
+  sequence[length++] = 'J';
+  return length;
 }
 
-// Async-signal-safe: restores the terminal, blanks the progress line and
+size_t ColumnsOfOutput() {
+  winsize size = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+    return 80;
+  }
+  return size.ws_col;
+}
+
+// Async-signal-safe: restores the terminal, erases the progress line and
 // removes the file being written, then ends the process by the same signal,
-// whose action was reset to the default on entry.
+// whose action was reset to the default on entry. SIGTTOU is held off
+// meanwhile, so that a program stopped or in the background gives the
+// terminal back instead of being stopped again by it.
 extern "C" void OnEndingSignal(int sig) {
   if (key_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
-  if (erase_columns > 0) BlankColumns(erase_columns);
+  if (erase_columns > 0) {
+    char sequence[32];
+    const size_t rows =
+        RowsTaken(static_cast<size_t>(erase_columns), ColumnsOfOutput());
+    WriteOut(sequence, EraseRowsSequence(rows, sequence));
+  }
   if (remove_pending) unlink(remove_path);
   sigset_t self;
   sigemptyset(&self);
@@ -196,6 +225,7 @@ void HandleEndingSignals() {
   handler.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&handler.sa_mask);
   for (int sig : kEndingSignals) sigaddset(&handler.sa_mask, sig);
+  sigaddset(&handler.sa_mask, SIGTTOU);
   for (int sig : kEndingSignals) {
     struct sigaction current = {};
     // Ignored signals stay ignored; a handler already there (a sanitizer's)
@@ -271,35 +301,23 @@ bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   return pressed;
 }
 
-std::size_t TerminalColumns() {
-  winsize size = {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-    return 80;
-  }
-  return size.ws_col;
+std::size_t TerminalColumns() { return ColumnsOfOutput(); }
+
+void EraseTerminalRows(std::size_t rows) {
+  char sequence[32];
+  std::cout.write(sequence, static_cast<std::streamsize>(
+                                EraseRowsSequence(rows, sequence)));
+  std::cout.flush();
 }
 
 void WriteToTerminal(std::string_view latin1_text) {
-  // The character set the C library resolves from LC_ALL, LC_CTYPE and
-  // LANG; the program itself keeps the "C" locale.
-  static const bool utf8 = [] {
-    const char* name = setlocale(LC_CTYPE, "");
-    const bool is_utf8 =
-        name != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    setlocale(LC_CTYPE, "C");
-    return is_utf8;
-  }();
-  std::string text;
-  for (const char c : latin1_text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (utf8 && byte >= 0x80) {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    } else {
-      text += c;
-    }
-  }
-  std::cout << text << std::flush;
+  // The character set that the environment names, installed or not: the
+  // terminal shows what the user's settings say, and the program itself
+  // keeps the "C" locale.
+  static const bool utf8 = NamesUtf8(
+      std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  std::cout << (utf8 ? Latin1ToUtf8(latin1_text) : std::string(latin1_text))
+            << std::flush;
 }
 
 FileHandle OpenFileForReading(const char* path) {

@@ -7,10 +7,13 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "terminal_text.h"
 
 namespace {
 
@@ -34,13 +37,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   // has ended and its handle is closed.
   if (remove_pending) DeleteFileA(remove_path);
   if (erase_columns > 0) {
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    std::string blank(static_cast<std::size_t>(erase_columns) + 2, ' ');
-    blank.front() = '\r';
-    blank.back() = '\r';
-    DWORD written = 0;
-    WriteConsoleA(out, blank.data(), static_cast<DWORD>(blank.size()), &written,
-                  nullptr);
+    EraseTerminalRows(
+        RowsTaken(static_cast<std::size_t>(erase_columns), TerminalColumns()));
   }
   return FALSE;  // the default handler then ends the process
 }
@@ -195,6 +193,23 @@ std::size_t TerminalColumns() {
     return 80;
   }
   return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+void EraseTerminalRows(std::size_t rows) {
+  std::cout.flush();
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  // From the start of the first row to the end of the cursor's.
+  const SHORT up = static_cast<SHORT>(
+      rows > 1 ? std::min<std::size_t>(rows - 1, info.dwCursorPosition.Y) : 0);
+  const COORD first = {0, static_cast<SHORT>(info.dwCursorPosition.Y - up)};
+  const DWORD cells =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(up + 1);
+  DWORD written = 0;
+  FillConsoleOutputCharacterA(out, ' ', cells, first, &written);
+  FillConsoleOutputAttribute(out, info.wAttributes, cells, first, &written);
+  SetConsoleCursorPosition(out, first);
 }
 
 void WriteToTerminal(std::string_view latin1_text) {

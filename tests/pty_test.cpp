@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -44,7 +46,9 @@ struct Launch {
 // A job-control parent, as a shell that does not restore the terminal's
 // modes: starts the program in a process group of its own in the terminal's
 // foreground, reports on `report` when it stops ("S") and how it ended
-// ("E" and the exit status), and continues it when told on `command`.
+// ("E" and the exit status). Told on `command`, it continues the stopped
+// job in the foreground ("c", as fg does), or sends it SIGTERM and then
+// SIGCONT, leaving it in the background ("t", as kill %1 does).
 [[noreturn]] void RunJobControlParent(int report, int command) {
   signal(SIGTTOU, SIG_IGN);  // to hand the terminal over from the background
   const pid_t job = fork();
@@ -64,7 +68,11 @@ struct Launch {
       if (write(report, "S", 1) != 1) _exit(1);
       char go = 0;
       if (read(command, &go, 1) != 1) _exit(1);
-      tcsetpgrp(STDIN_FILENO, job);
+      if (go == 't') {
+        kill(-job, SIGTERM);
+      } else {
+        tcsetpgrp(STDIN_FILENO, job);
+      }
       kill(-job, SIGCONT);
       continue;
     }
@@ -235,6 +243,76 @@ TEST_F(PtyTest, ClearScreenErasesDisplayAndScrollback) {
   EXPECT_EQ(EndStatus(), 1);
 }
 
+// Typed one line at a time, as a person does, every screen goes on as soon
+// as its line is typed: a wrong answer at each kind of prompt, a text
+// holding blanks, a missing file. Each line must bring what follows it
+// within a second, with no further input.
+TEST_F(PtyTest, EveryLineTypedIsAnsweredAtOnce) {
+  char folder[] = "/tmp/velmora-pty.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string source = std::string(folder) + "/plain.txt";
+  std::ofstream(source) << "plain\n";
+  const std::string destination = std::string(folder) + "/out.vel";
+  const std::string submenu = "  0) Retour\r\n>";
+  const std::string key_refused =
+      "Cle invalide : entrez un nombre entier.\r\n\r\n"
+      "0)Menu - 1)Quitter\r\n>";
+  struct Line {
+    std::string typed;  // empty: nothing more is typed
+    std::string then;   // what must follow within a second
+  };
+  const struct {
+    const char* name;
+    std::vector<Line> lines;
+  } rows[] = {
+      {"main menu", {{"bonjour\n", kMenu}, {"99\n", kMenu}}},
+      {"encryption submenu", {{"1\n", submenu}, {"abc\n", kFollowUp}}},
+      {"decryption submenu", {{"2\n", submenu}, {"9999999999\n", kFollowUp}}},
+      {"follow-up prompt", {{"5\n", kFollowUp}, {"oui\n", kMenu}}},
+      {"Caesar key",
+       {{"1\n", submenu},
+        {"1\n", "bugera...\r\n\r\n"},
+        {"abc\n", "Cle : "},
+        {"x\n", key_refused}}},
+      {"Caesar decryption key",
+       {{"2\n", submenu},
+        {"1\n", "bugera...\r\n\r\n"},
+        {"abc\n", "(chiffre) : "},
+        {"-\n", key_refused}}},
+      {"file key",
+       {{"3\n", "a crypter\r\n>"},
+        {source + "\n", "au final\r\n>"},
+        {destination + "\n", "(chiffre ou nombre)\r\n>"},
+        {"cle\n", key_refused}}},
+      {"saw-tooth text holding blanks",
+       {{"1\n", submenu},
+        {"2\n", "(max 100 caracteres) :\r\n>"},
+        {"Bonjour le monde\n", "Bnoroju\r\n0)Menu - 1)Quitter\r\n>"},
+        {"", kMenu}}},
+      {"missing source file",
+       {{"4\n", "deja crypte\r\n>"},
+        {std::string(folder) + "/missing.vel\n",
+         "Le fichier existe t'il?\r\n\r\n0)Menu - 1)Quitter\r\n>"}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start();
+    ASSERT_TRUE(ReadUntil(kMenu));
+    for (const Line& line : row.lines) {
+      SCOPED_TRACE(line.typed);
+      const std::size_t typed_at = seen_.size();
+      Type(line.typed);
+      ASSERT_TRUE(ReadUntil(line.then, 1000))
+          << "waited for more input; the screen shows: "
+          << seen_.substr(typed_at);
+    }
+    Stop();
+  }
+  std::remove(source.c_str());
+  std::remove(destination.c_str());
+  rmdir(folder);
+}
+
 TEST_F(PtyTest, PauseWaitsForOneKeyAndRestoresTheTerminal) {
   Start();
   GoToThePause();
@@ -323,6 +401,32 @@ TEST_F(PtyTest, CtrlZGivesTheTerminalBackAndTheContinuedPauseTakesOneKey) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(PtyTest, AJobStoppedAtThePauseAndKilledGivesTheTerminalBackAndEnds) {
+  // Ctrl+Z stops it through its own handler; SIGSTOP leaves the pause's
+  // modes in place for the ending signal to undo from the background.
+  for (const bool ctrl_z : {true, false}) {
+    SCOPED_TRACE(ctrl_z ? "Ctrl+Z" : "SIGSTOP");
+    Launch launch;
+    launch.job_control = true;
+    Start(launch);
+    GoToThePause();
+    if (ctrl_z) {
+      Type("\x1a");
+    } else {
+      kill(ProgramPid(), SIGSTOP);
+    }
+    ASSERT_EQ(Report(), 'S') << "the program did not stop";
+    ASSERT_EQ(write(command_[1], "t", 1), 1);  // kill %1
+    ASSERT_EQ(Report(), 'E') << "stopped again instead of ending";
+    unsigned char status = 0;
+    EXPECT_EQ(read(report_[0], &status, 1), 1);
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO})
+        << "the terminal was left without echo or line editing";
+    Stop();
+  }
+}
+
 TEST_F(PtyTest, AboutScreenShowsItsAccentInTheTerminalsCharacters) {
   const struct {
     std::vector<std::pair<const char*, const char*>> locale;
@@ -331,6 +435,10 @@ TEST_F(PtyTest, AboutScreenShowsItsAccentInTheTerminalsCharacters) {
       {{{"LANG", "C.UTF-8"}}, "mani\xc3\xa8re"},
       {{{"LC_ALL", "C.UTF-8"}, {"LANG", "C"}}, "mani\xc3\xa8re"},
       {{{"LC_CTYPE", "C.UTF-8"}}, "mani\xc3\xa8re"},
+      // Named but not installed (a minimal system has C.UTF-8 alone).
+      {{{"LANG", "fr_FR.UTF-8"}}, "mani\xc3\xa8re"},
+      {{{"LANG", "xx_XX.utf8"}}, "mani\xc3\xa8re"},
+      {{{"LANG", "fr_FR.ISO-8859-1"}}, "mani\xe8re"},
       {{{"LANG", "C"}}, "mani\xe8re"},
       {{{"LC_ALL", "C"}, {"LANG", "C.UTF-8"}}, "mani\xe8re"},
   };
@@ -351,50 +459,143 @@ TEST_F(PtyTest, AboutScreenShowsItsAccentInTheTerminalsCharacters) {
   }
 }
 
-// What a terminal `width` columns wide shows of `output`: carriage returns,
-// line ends, overwritten characters and lines wrapped at the last column (as
-// a VT100 does: the wrap waits for the next character) applied, escape
-// sequences left out, trailing blanks trimmed.
-std::vector<std::string> Render(const std::string& output, std::size_t width) {
-  std::vector<std::string> rows(1);
-  std::size_t row = 0;
-  std::size_t column = 0;
-  bool wrap_pending = false;
-  auto next_row = [&] {
-    if (++row == rows.size()) rows.emplace_back();
-  };
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    const char c = output[i];
-    if (c == '\r') {
-      column = 0;
-      wrap_pending = false;
-    } else if (c == '\n') {
-      next_row();
-      wrap_pending = false;
-    } else if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
-      i += 2;
-      while (i < output.size() &&
-             !std::isalpha(static_cast<unsigned char>(output[i]))) {
-        ++i;
-      }
-    } else {
-      if (wrap_pending) {
-        next_row();
-        column = 0;
-        wrap_pending = false;
-      }
-      std::string& line = rows[row];
-      if (line.size() <= column) line.resize(column + 1, ' ');
-      line[column] = c;
-      if (column + 1 == width) {
-        wrap_pending = true;
+// A terminal that `width` columns wide shows what is written to it: carriage
+// returns, line ends, overwritten characters, lines wrapped at the last
+// column (as a VT100 does: the wrap waits for the next character), the
+// cursor moved up (ESC [ n A) and the display erased from the cursor on
+// (ESC [ J, ESC [ K); other escape sequences are left out. Narrowed, it
+// re-flows its lines as most terminals do: a wrapped line is one line, laid
+// out anew on the new width, the cursor at the same place within it.
+class Terminal {
+ public:
+  explicit Terminal(std::size_t width) : width_(width), rows_(1) {}
+
+  void Write(const std::string& output) {
+    for (std::size_t i = 0; i < output.size(); ++i) {
+      const char c = output[i];
+      if (c == '\r') {
+        column_ = 0;
+        wrap_pending_ = false;
+      } else if (c == '\n') {
+        NextRow();
+        wrap_pending_ = false;
+      } else if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+        std::size_t count = 0;
+        for (i += 2; i < output.size() && std::isdigit(output[i]); ++i) {
+          count = count * 10 + static_cast<std::size_t>(output[i] - '0');
+        }
+        while (i < output.size() &&
+               !std::isalpha(static_cast<unsigned char>(output[i]))) {
+          ++i;
+        }
+        if (i < output.size()) Control(output[i], count);
       } else {
-        ++column;
+        Put(c);
       }
     }
   }
-  for (std::string& line : rows) line.erase(line.find_last_not_of(' ') + 1);
-  return rows;
+
+  void Narrow(std::size_t width) {
+    // The lines as written, and where the cursor is within its line.
+    std::vector<std::string> lines;
+    std::size_t cursor_line = 0;
+    std::size_t cursor_offset = 0;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      const bool continues = r > 0 && wrapped_[r - 1];
+      if (!continues) lines.emplace_back();
+      if (r == row_) {
+        cursor_line = lines.size() - 1;
+        cursor_offset = lines.back().size() + column_ + (wrap_pending_ ? 1 : 0);
+      }
+      std::string row = rows_[r];
+      if (wrapped_[r]) row.resize(width_, ' ');
+      lines.back() += row;
+    }
+    width_ = width;
+    rows_.clear();
+    wrapped_.clear();
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      const std::size_t first = rows_.size();
+      const std::string& line = lines[l];
+      for (std::size_t start = 0; start == 0 || start < line.size();
+           start += width) {
+        rows_.push_back(line.substr(start, width));
+        wrapped_.push_back(start + width < line.size());
+      }
+      if (l != cursor_line) continue;
+      row_ = first + cursor_offset / width;
+      column_ = cursor_offset % width;
+      wrap_pending_ = false;
+      if (cursor_offset > 0 && column_ == 0 && cursor_offset >= line.size()) {
+        row_ -= 1;  // just past a full last row: the wrap waits
+        column_ = width - 1;
+        wrap_pending_ = true;
+      }
+      while (row_ >= rows_.size()) {
+        rows_.emplace_back();
+        wrapped_.push_back(false);
+      }
+    }
+  }
+
+  // The rows shown, trailing blanks trimmed.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows = rows_;
+    for (std::string& line : rows) line.erase(line.find_last_not_of(' ') + 1);
+    return rows;
+  }
+
+ private:
+  void NextRow() {
+    if (++row_ == rows_.size()) {
+      rows_.emplace_back();
+      wrapped_.push_back(false);
+    }
+  }
+
+  void Put(char c) {
+    if (wrap_pending_) {
+      wrapped_[row_] = true;
+      NextRow();
+      column_ = 0;
+      wrap_pending_ = false;
+    }
+    std::string& line = rows_[row_];
+    if (line.size() <= column_) line.resize(column_ + 1, ' ');
+    line[column_] = c;
+    if (column_ + 1 == width_) {
+      wrap_pending_ = true;
+    } else {
+      ++column_;
+    }
+  }
+
+  void Control(char final, std::size_t count) {
+    if (final == 'A') {
+      row_ -= std::min(row_, std::max<std::size_t>(count, 1));
+      wrap_pending_ = false;
+    } else if (final == 'K' || final == 'J') {
+      if (rows_[row_].size() > column_) rows_[row_].resize(column_);
+      if (final == 'J') {
+        rows_.resize(row_ + 1);
+        wrapped_.resize(row_ + 1);
+        wrapped_[row_] = false;
+      }
+    }
+  }
+
+  std::size_t width_;
+  std::vector<std::string> rows_;
+  std::vector<bool> wrapped_ = {false};  // row i goes on in row i + 1
+  std::size_t row_ = 0;
+  std::size_t column_ = 0;
+  bool wrap_pending_ = false;
+};
+
+std::vector<std::string> Render(const std::string& output, std::size_t width) {
+  Terminal terminal(width);
+  terminal.Write(output);
+  return terminal.Rows();
 }
 
 // The rows that `lines` take on a terminal `width` columns wide, trailing
@@ -415,12 +616,18 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& lines,
 }
 
 // The progress line of a long byte loop shows on a terminal, never wraps,
-// and is gone from the finished screen, on a wide and on a narrow terminal.
-// The destination is a pipe that this test drains slowly, so that the loop
-// runs for about two seconds.
+// and is gone from the finished screen, on a wide and on a narrow terminal,
+// and on one narrowed while the line is shown, which re-flows it onto two
+// rows. The destination is a pipe that this test drains slowly, so that the
+// loop runs for about two seconds.
 TEST_F(PtyTest, ProgressOfALongFileLoopLeavesTheScreenAsIfItWasNeverThere) {
-  for (unsigned short columns : {80, 40}) {
-    SCOPED_TRACE(columns);
+  const struct {
+    unsigned short columns;
+    unsigned short narrowed;  // 0: kept
+  } cases[] = {{80, 0}, {40, 0}, {80, 40}};
+  for (const auto [columns, narrowed] : cases) {
+    SCOPED_TRACE(std::to_string(columns) + " narrowed to " +
+                 std::to_string(narrowed));
     char folder[] = "/tmp/velmora-pty.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string source = std::string(folder) + "/plain.bin";
@@ -468,6 +675,18 @@ TEST_F(PtyTest, ProgressOfALongFileLoopLeavesTheScreenAsIfItWasNeverThere) {
     ASSERT_TRUE(ReadUntil("(chiffre ou nombre)\r\n>"));
     const std::size_t answered = seen_.size();
     Type("1\n");
+    std::size_t narrowed_at = std::string::npos;
+    if (narrowed > 0) {
+      ASSERT_TRUE(ReadUntil("Progression : ", 10000));
+      // Stopped, so that everything written before the terminal narrows is
+      // read before it, and nothing after.
+      kill(pid_, SIGSTOP);
+      EXPECT_FALSE(ReadUntil("never written", 300));
+      narrowed_at = seen_.size();
+      winsize size = {24, narrowed, 0, 0};
+      ASSERT_EQ(ioctl(fd_, TIOCSWINSZ, &size), 0);
+      kill(pid_, SIGCONT);
+    }
     ASSERT_TRUE(ReadUntil(kFollowUp, 30000)) << seen_.substr(answered);
     drain.join();
     EXPECT_EQ(drained, kSize);
@@ -475,7 +694,8 @@ TEST_F(PtyTest, ProgressOfALongFileLoopLeavesTheScreenAsIfItWasNeverThere) {
     EXPECT_NE(seen_.find("Progression : ", answered), std::string::npos)
         << "no progress line was shown";
 
-    const std::string last_screen = seen_.substr(seen_.rfind(kClear));
+    const std::size_t cleared = seen_.rfind(kClear);
+    const std::string last_screen = seen_.substr(cleared);
     const std::vector<std::string> expected = {
         "---------------------------",
         "Velmora 1.3 by Tandrel",
@@ -504,7 +724,15 @@ TEST_F(PtyTest, ProgressOfALongFileLoopLeavesTheScreenAsIfItWasNeverThere) {
         "0)Menu - 1)Quitter",
         ">",
     };
-    EXPECT_EQ(Render(last_screen, columns), Wrapped(expected, columns));
+    if (narrowed == 0) {
+      EXPECT_EQ(Render(last_screen, columns), Wrapped(expected, columns));
+    } else {
+      Terminal terminal(columns);
+      terminal.Write(seen_.substr(cleared, narrowed_at - cleared));
+      terminal.Narrow(narrowed);
+      terminal.Write(seen_.substr(narrowed_at));
+      EXPECT_EQ(terminal.Rows(), Wrapped(expected, narrowed));
+    }
     Type("1\n");
     EXPECT_EQ(EndStatus(), 0);
     std::remove(source.c_str());

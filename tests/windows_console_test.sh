@@ -126,6 +126,52 @@ EOF
   wait_for_end && [ "$(cat "$work/status")" = 0 ] || fail "did not end with 0"
 }
 
+# Types LINE and Enter; within 3 seconds, with nothing more typed, the
+# screen must show SHOWN and no longer GONE (when given): a wrong answer, a
+# text holding blanks or a missing file does not wait for another line.
+line() {
+  local typed=$1 shown=$2 gone=${3:-} deadline
+  keys -l "$typed"
+  keys Enter
+  deadline=$((SECONDS + 3))
+  until screen | grep -q -F -- "$shown" &&
+      { [ -z "$gone" ] || ! screen | grep -q -F -- "$gone"; }; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      fail "after '$typed': no '$shown'${gone:+ without '$gone'}"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# Typed one line at a time, as a person does: a wrong answer at each kind
+# of prompt, a saw-tooth text holding blanks, a missing file.
+case_every_line_is_answered_at_once() {
+  start
+  printf 'plain\n' >"$folder/plain.txt"
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  line bonjour "   0) Quitter" bonjour || return
+  line 1 "  0) Retour" || return
+  line abc "0)Menu - 1)Quitter" || return
+  line oui "   0) Quitter" oui || return
+  line 1 "  0) Retour" || return
+  line 1 "le logiciel bugera" || return
+  line abc "Cle :" || return
+  line x "Cle invalide : entrez un nombre entier." || return
+  line 2 "   0) Quitter" "Cle invalide" || return
+  line 3 "a crypter" || return
+  line plain.txt "au final" || return
+  line out.vel "(chiffre ou nombre)" || return
+  line cle "Cle invalide : entrez un nombre entier." || return
+  line 0 "   0) Quitter" "Cle invalide" || return
+  line 1 "  0) Retour" || return
+  line 2 "(max 100 caracteres)" || return
+  line "Bonjour le monde" "   0) Quitter" Bnoroju || return
+  line 4 "deja crypte" || return
+  line missing.vel "Le fichier existe t'il?" || return
+  [ ! -e "$folder/out.vel" ] || fail "a file was written"
+}
+
 # The pause does not return before a key; one key ends it, without Enter
 # and without echo.
 case_pause_waits_for_one_key() {
@@ -191,7 +237,7 @@ case_ctrl_c_during_a_conversion() {
 }
 
 for case_name in first_screen_is_the_main_menu about_screen_replaces_the_menu \
-    pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion; do
+    every_line_is_answered_at_once pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion; do
   before_case=$failures
   rm -rf "$folder"
   "case_$case_name"
