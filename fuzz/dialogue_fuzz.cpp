@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "console.h"
-#include "file.h"
+#include "file_calls.h"
 #include "main.h"
 #include "platform.h"
 

@@ -16,12 +16,6 @@ void WriteShifted(const char* source, char* result, unsigned char shift) {
 
 }  // namespace
 
-void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift) {
-  for (std::size_t i = 0; i < size; ++i) {
-    data[i] = static_cast<unsigned char>(data[i] + shift);
-  }
-}
-
 void CesarShift(const char* source, char* result, std::size_t size,
                 unsigned char shift) {
   for (std::size_t i = 0; i < size; ++i) {

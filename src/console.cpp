@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "interrupt.h"
 #include "platform.h"
 #include "terminal_text.h"
 
@@ -19,8 +20,9 @@ std::string queue;
 std::size_t queue_start = 0;
 std::streambuf* stream_input = nullptr;
 
-// Where the console writes, and what it knows about its ends.
-std::ostream* output = nullptr;
+// Where the console writes: the process's standard output, or in tests the
+// stream given in its place; and what it knows about its ends.
+std::ostream* stream_output = nullptr;
 bool input_is_terminal = false;
 bool output_is_terminal = false;
 std::ostream* error_output = nullptr;
@@ -84,13 +86,18 @@ Traits::int_type SkipWhitespace() {
   return c;
 }
 
-// Sends what was written on its way; a failure is remembered and the stream
-// made usable again, so that the dialogue goes on.
-void Flush() {
-  output->flush();
-  if (!output->good()) {
+// Sends `size` bytes on their way at once. A failure is remembered, and
+// the dialogue goes on.
+void Send(const char* data, std::size_t size) {
+  if (stream_output == nullptr) {
+    if (!WriteStandardOutput(data, size)) output_lost = true;
+    return;
+  }
+  stream_output->write(data, static_cast<std::streamsize>(size));
+  stream_output->flush();
+  if (!stream_output->good()) {
     output_lost = true;
-    output->clear();
+    stream_output->clear();
   }
 }
 
@@ -100,7 +107,7 @@ void StartRun(std::streambuf* in, std::ostream* out) {
   queue.clear();
   queue_start = 0;
   stream_input = in;
-  output = out;
+  stream_output = out;
   error_output = &StandardError();
   input_ended = false;
   failure_reported = false;
@@ -122,7 +129,7 @@ void DiscardRestOfLine() {
 
 void UseStandardConsole() {
   PrepareStandardStreams();
-  StartRun(nullptr, &StandardOutput());
+  StartRun(nullptr, nullptr);
   input_is_terminal = StandardInputIsTerminal();
   output_is_terminal = StandardOutputIsTerminal();
   HandleEndingSignals();
@@ -134,27 +141,23 @@ void UseConsoleStreams(std::istream& in, std::ostream& out) {
   output_is_terminal = false;
 }
 
-void Write(std::string_view text) {
-  output->write(text.data(), static_cast<std::streamsize>(text.size()));
-  Flush();
-}
+void Write(std::string_view text) { Send(text.data(), text.size()); }
 
 void WriteLine(std::string_view text) {
-  output->write(text.data(), static_cast<std::streamsize>(text.size()));
-  output->put('\n');
-  Flush();
+  std::string line(text);
+  line += '\n';
+  Send(line.data(), line.size());
 }
 
 void WriteByte(unsigned char byte) {
-  output->put(static_cast<char>(byte));
-  Flush();
+  const char c = static_cast<char>(byte);
+  Send(&c, 1);
 }
 
 void WriteNumber(std::int32_t value) { Write(std::to_string(value)); }
 
 void WriteLatin1Line(std::string_view text) {
   if (output_is_terminal) {
-    Flush();
     WriteToTerminal(text);
     WriteLine();
   } else {
@@ -198,7 +201,6 @@ void ShowProgress(std::string_view line) {
 
 void EraseProgress() {
   if (progress_width == 0) return;
-  Flush();
   EraseTerminalRows(RowsTaken(progress_width, TerminalColumns()));
   progress_width = 0;
   EraseOnInterrupt(0);
@@ -206,7 +208,6 @@ void EraseProgress() {
 
 void ClearScreen() {
   if (output_is_terminal) {
-    Flush();
     ClearTerminal();
   } else {
     Write("\f");

@@ -18,24 +18,18 @@
 void PrepareStandardStreams();
 
 // Makes every signal (Windows: console event) that ends the process undo
-// what RemoveOnInterrupt and EraseOnInterrupt name before it ends the
-// process as it would have. A signal inherited as ignored stays ignored.
+// what interrupt.h names, once, before it ends the process as it would
+// have. A signal inherited as ignored stays ignored.
 void HandleEndingSignals();
-
-// The file that an ending signal removes: a temporary file being written,
-// or a destination created in place. nullptr: none.
-void RemoveOnInterrupt(const char* path);
-
-// The columns of the progress line that an ending signal blanks; 0: none.
-void EraseOnInterrupt(std::size_t columns);
 
 // Reads from the process's standard input, waiting for at least one byte:
 // the count read, 0 at its end, -1 on an error. An input opened non-blocking
 // is waited on, not taken for its end.
 long ReadStandardInput(char* buffer, std::size_t size);
 
-// The stream that reaches the process's standard output.
-std::ostream& StandardOutput();
+// Writes all `size` bytes to the process's standard output (Windows: in
+// its text mode, line ends as CR LF); false when they could not be written.
+bool WriteStandardOutput(const char* data, std::size_t size);
 
 // The stream that reaches the process's standard error.
 std::ostream& StandardError();

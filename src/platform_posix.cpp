@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -18,18 +19,17 @@
 #include <iostream>
 #include <string>
 
+#include "interrupt.h"
 #include "terminal_text.h"
 
 namespace {
 
-// What a signal that ends the process undoes first. Written by the program
-// between system calls, read by the handler: plain flags and fixed buffers.
-volatile sig_atomic_t key_mode = 0;  // the pause has the terminal
-termios saved_modes;                 // the terminal's modes before the pause
-termios key_modes;                   // the pause's: no echo, no Enter
-volatile sig_atomic_t remove_pending = 0;
-char remove_path[4096];
-volatile sig_atomic_t erase_columns = 0;
+// The terminal's modes, which a signal that ends the process gives back
+// first. Written by the main thread between system calls, read by the
+// handlers.
+std::atomic<bool> key_mode{false};  // the pause has the terminal
+termios saved_modes;                // the terminal's modes before the pause
+termios key_modes;                  // the pause's: no echo, no Enter
 
 // The signals whose default action ends the process.
 const int kEndingSignals[] = {
@@ -87,24 +87,31 @@ size_t ColumnsOfOutput() {
 }
 
 // Async-signal-safe: restores the terminal, erases the progress line and
-// removes the file being written, then ends the process by the same signal,
-// whose action was reset to the default on entry. SIGTTOU is held off
-// meanwhile, so that a program stopped or in the background gives the
-// terminal back instead of being stopped again by it.
+// removes the file being written, then ends the process by the same signal.
+// SIGTTOU is held off meanwhile, so that a program stopped or in the
+// background gives the terminal back instead of being stopped again by it.
+// The cleanup runs once: a second ending signal, on this thread or
+// another, waits for the first to end the process.
 extern "C" void OnEndingSignal(int sig) {
-  if (key_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
-  if (erase_columns > 0) {
-    char sequence[32];
-    const size_t rows =
-        RowsTaken(static_cast<size_t>(erase_columns), ColumnsOfOutput());
-    WriteOut(sequence, EraseRowsSequence(rows, sequence));
+  if (ClaimInterruptCleanup()) {
+    if (key_mode.load()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    if (const size_t columns = ColumnsToEraseOnInterrupt(); columns > 0) {
+      char sequence[32];
+      const size_t rows = RowsTaken(columns, ColumnsOfOutput());
+      WriteOut(sequence, EraseRowsSequence(rows, sequence));
+    }
+    if (const char* path = PathToRemoveOnInterrupt()) unlink(path);
+    struct sigaction default_action = {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(sig, &default_action, nullptr);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, sig);
+    pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
+    raise(sig);
   }
-  if (remove_pending) unlink(remove_path);
-  sigset_t self;
-  sigemptyset(&self);
-  sigaddset(&self, sig);
-  pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
-  raise(sig);
+  while (true) pause();
 }
 
 // Sets the pause's modes again, if the program has the terminal: in the
@@ -183,6 +190,17 @@ void HandleDuringPause(int sig, void (*handler)(int),
 
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
+// Makes `call` again for as long as a signal interrupts it (EINTR) before
+// it has done anything.
+template <typename Call>
+auto Retried(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
 void Describe(const struct stat& status, FileInfo* info) {
   info->identified = true;
   info->volume = static_cast<std::uint64_t>(status.st_dev);
@@ -219,10 +237,8 @@ void PrepareStandardStreams() {
 void HandleEndingSignals() {
   struct sigaction handler = {};
   handler.sa_handler = OnEndingSignal;
-  // Reset to the default on entry, so that raising the same signal again
-  // from the handler ends the process; the others are held off while the
-  // handler cleans up.
-  handler.sa_flags = SA_RESETHAND | SA_RESTART;
+  // The other ending signals are held off on the thread that cleans up.
+  handler.sa_flags = SA_RESTART;
   sigemptyset(&handler.sa_mask);
   for (int sig : kEndingSignals) sigaddset(&handler.sa_mask, sig);
   sigaddset(&handler.sa_mask, SIGTTOU);
@@ -237,22 +253,24 @@ void HandleEndingSignals() {
   }
 }
 
-void RemoveOnInterrupt(const char* path) {
-  remove_pending = 0;
-  if (path == nullptr || std::strlen(path) >= sizeof remove_path) return;
-  std::strcpy(remove_path, path);
-  remove_pending = 1;
-}
-
-void EraseOnInterrupt(std::size_t columns) {
-  erase_columns = static_cast<sig_atomic_t>(columns);
-}
-
 long ReadStandardInput(char* buffer, std::size_t size) {
   return static_cast<long>(ReadInput(buffer, size, true));
 }
 
-std::ostream& StandardOutput() { return std::cout; }
+bool WriteStandardOutput(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = Retried([&] { return write(STDOUT_FILENO, data, size); });
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+      poll(&ready, 1, -1);  // a non-blocking output is waited on
+      continue;
+    }
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 std::ostream& StandardError() { return std::cerr; }
 
@@ -260,7 +278,10 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-void ClearTerminal() { std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush; }
+void ClearTerminal() {
+  static const char kClear[] = "\x1b[H\x1b[2J\x1b[3J";
+  WriteStandardOutput(kClear, sizeof kClear - 1);
+}
 
 bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return false;
@@ -279,7 +300,7 @@ bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   struct sigaction previous_continue;
   HandleDuringPause(SIGTSTP, OnStopSignal, &previous_stop);
   HandleDuringPause(SIGCONT, OnContinue, &previous_continue);
-  key_mode = 1;
+  key_mode.store(true);
   const bool raw = tcsetattr(STDIN_FILENO, TCSANOW, &key_modes) == 0;
   pthread_sigmask(SIG_UNBLOCK, &job_control, nullptr);
   bool pressed = false;
@@ -296,7 +317,7 @@ bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   sigaction(SIGTSTP, &previous_stop, nullptr);
   sigaction(SIGCONT, &previous_continue, nullptr);
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
-  key_mode = 0;
+  key_mode.store(false);
   pthread_sigmask(SIG_UNBLOCK, &job_control, nullptr);
   return pressed;
 }
@@ -305,9 +326,7 @@ std::size_t TerminalColumns() { return ColumnsOfOutput(); }
 
 void EraseTerminalRows(std::size_t rows) {
   char sequence[32];
-  std::cout.write(sequence, static_cast<std::streamsize>(
-                                EraseRowsSequence(rows, sequence)));
-  std::cout.flush();
+  WriteStandardOutput(sequence, EraseRowsSequence(rows, sequence));
 }
 
 void WriteToTerminal(std::string_view latin1_text) {
@@ -316,15 +335,18 @@ void WriteToTerminal(std::string_view latin1_text) {
   // keeps the "C" locale.
   static const bool utf8 = NamesUtf8(
       std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  std::cout << (utf8 ? Latin1ToUtf8(latin1_text) : std::string(latin1_text))
-            << std::flush;
+  const std::string text =
+      utf8 ? Latin1ToUtf8(latin1_text) : std::string(latin1_text);
+  WriteStandardOutput(text.data(), text.size());
 }
 
 FileHandle OpenFileForReading(const char* path) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd =
+      Retried([&] { return open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) return kNoFile;
   struct stat status;
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+  if (Retried([&] { return fstat(fd, &status); }) != 0 ||
+      S_ISDIR(status.st_mode)) {
     close(fd);
     return kNoFile;
   }
@@ -332,29 +354,33 @@ FileHandle OpenFileForReading(const char* path) {
 }
 
 FileHandle OpenFileForWriting(const char* path, OpenError* error) {
-  const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd =
+      Retried([&] { return open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) *error = ErrorOf(errno);
   return fd < 0 ? kNoFile : fd;
 }
 
 FileHandle CreateNewFile(const char* path, OpenError* error) {
   // O_EXCL never follows a link: a name that exists in any form fails.
-  const int fd =
-      open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+  const int fd = Retried([&] {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+  });
   if (fd < 0) *error = ErrorOf(errno);
   return fd < 0 ? kNoFile : fd;
 }
 
 bool DescribeFile(FileHandle file, FileInfo* info) {
   struct stat status;
-  if (fstat(Descriptor(file), &status) != 0) return false;
+  if (Retried([&] { return fstat(Descriptor(file), &status); }) != 0) {
+    return false;
+  }
   Describe(status, info);
   return true;
 }
 
 bool DescribePath(const char* path, FileInfo* info) {
   struct stat status;
-  if (stat(path, &status) != 0) return false;
+  if (Retried([&] { return stat(path, &status); }) != 0) return false;
   Describe(status, info);
   return true;
 }
@@ -364,17 +390,14 @@ bool DescribeStandardInput(FileInfo* info) {
 }
 
 long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
-  ssize_t n;
-  do {
-    n = read(Descriptor(file), data, size);
-  } while (n < 0 && errno == EINTR);
-  return static_cast<long>(n);
+  return static_cast<long>(
+      Retried([&] { return read(Descriptor(file), data, size); }));
 }
 
 bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = write(Descriptor(file), data, size);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        Retried([&] { return write(Descriptor(file), data, size); });
     if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -383,37 +406,46 @@ bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
 }
 
 bool TruncateFile(FileHandle file) {
-  return ftruncate(Descriptor(file), 0) == 0;
+  return Retried([&] { return ftruncate(Descriptor(file), 0); }) == 0;
 }
 
 bool ApplyPermissions(FileHandle file, unsigned permissions) {
-  return fchmod(Descriptor(file), static_cast<mode_t>(permissions)) == 0;
+  return Retried([&] {
+           return fchmod(Descriptor(file), static_cast<mode_t>(permissions));
+         }) == 0;
 }
 
 bool ApplyOwner(FileHandle file, long owner, long group) {
-  return fchown(Descriptor(file), static_cast<uid_t>(owner),
-                static_cast<gid_t>(group)) == 0;
+  return Retried([&] {
+           return fchown(Descriptor(file), static_cast<uid_t>(owner),
+                         static_cast<gid_t>(group));
+         }) == 0;
 }
 
 bool SyncFile(FileHandle file) {
   // A file system that cannot sync (EINVAL) has nothing more to write.
-  return fsync(Descriptor(file)) == 0 || errno == EINVAL;
+  return Retried([&] { return fsync(Descriptor(file)); }) == 0 ||
+         errno == EINVAL;
 }
 
 bool CloseFile(FileHandle file) {
-  // After EINTR the descriptor is gone all the same (Linux): no retry.
-  return close(Descriptor(file)) == 0;
+  // After EINTR the descriptor is closed all the same (Linux): a retry
+  // could close another file opened meanwhile.
+  return close(Descriptor(file)) == 0 || errno == EINTR;
 }
 
 bool RenameOver(const char* from, const char* to) {
-  return rename(from, to) == 0;
+  return Retried([&] { return rename(from, to); }) == 0;
 }
 
-bool RemoveFilePath(const char* path) { return unlink(path) == 0; }
+bool RemoveFilePath(const char* path) {
+  return Retried([&] { return unlink(path); }) == 0;
+}
 
 bool ReadSymbolicLink(const char* path, std::string* target) {
   char buffer[4096];
-  const ssize_t n = readlink(path, buffer, sizeof buffer);
+  const ssize_t n =
+      Retried([&] { return readlink(path, buffer, sizeof buffer); });
   if (n < 0 || static_cast<size_t>(n) == sizeof buffer) return false;
   target->assign(buffer, static_cast<size_t>(n));
   return true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "interrupt.h"
 #include "terminal_text.h"
 
 namespace {
@@ -22,23 +23,20 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-// What a console event that ends the process undoes first. The handler
-// runs on a thread of its own while the program goes on.
-volatile LONG remove_pending = 0;
-char remove_path[MAX_PATH * 4];
-volatile LONG erase_columns = 0;
-
+// A console event that ends the process: undoes what interrupt.h names,
+// once, on the thread of its own that the handler runs on, while the
+// program goes on; a second event waits for the first to end the process.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT &&
       event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
+  if (!ClaimInterruptCleanup()) Sleep(INFINITE);
   // The file was created shareable for deletion: it goes once the process
   // has ended and its handle is closed.
-  if (remove_pending) DeleteFileA(remove_path);
-  if (erase_columns > 0) {
-    EraseTerminalRows(
-        RowsTaken(static_cast<std::size_t>(erase_columns), TerminalColumns()));
+  if (const char* path = PathToRemoveOnInterrupt()) DeleteFileA(path);
+  if (const std::size_t columns = ColumnsToEraseOnInterrupt(); columns > 0) {
+    EraseTerminalRows(RowsTaken(columns, TerminalColumns()));
   }
   return FALSE;  // the default handler then ends the process
 }
@@ -124,24 +122,21 @@ void PrepareStandardStreams() {
 
 void HandleEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
-void RemoveOnInterrupt(const char* path) {
-  remove_pending = 0;
-  if (path == nullptr || std::strlen(path) >= sizeof remove_path) return;
-  std::strcpy(remove_path, path);
-  remove_pending = 1;
-}
-
-void EraseOnInterrupt(std::size_t columns) {
-  erase_columns = static_cast<LONG>(columns);
-}
-
 long ReadStandardInput(char* buffer, std::size_t size) {
   // The same read on every kind of input; a console keeps its text mode,
   // so that Ctrl+Z ends the input.
   return _read(0, buffer, static_cast<unsigned>(size));
 }
 
-std::ostream& StandardOutput() { return std::cout; }
+bool WriteStandardOutput(const char* data, std::size_t size) {
+  while (size > 0) {
+    const int n = _write(1, data, static_cast<unsigned>(size));
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 std::ostream& StandardError() { return std::cerr; }
 
@@ -150,7 +145,6 @@ bool StandardInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }
 bool StandardOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
 
 void ClearTerminal() {
-  std::cout.flush();
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out, &info)) return;
@@ -196,7 +190,6 @@ std::size_t TerminalColumns() {
 }
 
 void EraseTerminalRows(std::size_t rows) {
-  std::cout.flush();
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out, &info)) return;
@@ -219,7 +212,6 @@ void WriteToTerminal(std::string_view latin1_text) {
   for (const char c : latin1_text) {
     text += static_cast<wchar_t>(static_cast<unsigned char>(c));
   }
-  std::cout.flush();
   DWORD written = 0;
   WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(),
                 static_cast<DWORD>(text.size()), &written, nullptr);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console.h"
+
 std::string ProgressLine(std::uint64_t done, std::uint64_t total,
                          double seconds) {
   constexpr double kMegabyte = 1024.0 * 1024.0;
@@ -24,4 +26,13 @@ std::string ProgressLine(std::uint64_t done, std::uint64_t total,
   std::string text = line;
   std::replace(text.begin(), text.end(), '.', ',');
   return text;
+}
+
+void CountWritten(ProgressMeter* meter, std::uint64_t written) {
+  const ProgressMeter::Clock::time_point now = ProgressMeter::Clock::now();
+  if (now < meter->next) return;
+  const double seconds =
+      std::chrono::duration<double>(now - meter->start).count();
+  ShowProgress(ProgressLine(written, meter->total, seconds));
+  meter->next = now + std::chrono::milliseconds(250);
 }

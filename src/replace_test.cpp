@@ -1,8 +1,9 @@
 // Replacing a destination all or nothing, whatever the destination is (new,
 // an existing file, a symbolic link, one of several hard links) and
-// whatever fails (a read, a write at any byte, the close, the rename):
-// afterwards the destination is as it was, no stray file is left in either
-// folder, and the run ends with status 2. Test doubles of the file calls
+// whatever fails (a read or a write at any byte, any call of the file work
+// at any occurrence): afterwards the destination is wholly as it was or
+// wholly new, no stray file is left in either folder, and a run that kept
+// the old content ends with status 2. Test doubles of the file calls
 // inject the failures.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -10,14 +11,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <fstream>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
+#include "byte_pipeline.h"
 #include "console.h"
-#include "file.h"
+#include "file_calls.h"
 #include "main.h"
 
 namespace {
@@ -26,28 +32,18 @@ namespace {
 struct Faults {
   std::size_t read_budget = SIZE_MAX;
   std::size_t write_budget = SIZE_MAX;
-  bool fail_close = false;  // of the file written
-  bool fail_rename = false;
   bool refuse_temporary = false;  // as a folder without write permission
 };
 
 Faults faults;
-FileHandle written = kNoFile;  // the file the screen opened last to write
 
-FileHandle TrackedOpenForWriting(const char* path, OpenError* error) {
-  written = OpenFileForWriting(path, error);
-  return written;
-}
-
-FileHandle TrackedCreateNew(const char* path, OpenError* error) {
+FileHandle RefusingCreateNew(const char* path, OpenError* error) {
   if (faults.refuse_temporary &&
       std::string(path).find(".velmora-") != std::string::npos) {
     *error = kOpenNotAllowed;
     return kNoFile;
   }
-  const FileHandle file = CreateNewFile(path, error);
-  if (file != kNoFile) written = file;
-  return file;
+  return CreateNewFile(path, error);
 }
 
 long FailingRead(FileHandle file, unsigned char* data, std::size_t size) {
@@ -64,12 +60,111 @@ bool FailingWrite(FileHandle file, const unsigned char* data,
   return WriteToFile(file, data, n) && n == size;
 }
 
-bool FailingClose(FileHandle file) {
-  return CloseFile(file) && !(faults.fail_close && file == written);
+// Every call of the seam, counted, and one of them failing at a chosen
+// occurrence.
+enum Call {
+  kOpenForReading,
+  kOpenForWriting,
+  kCreateNew,
+  kDescribe,
+  kDescribePath,
+  kDescribeStandardInput,
+  kRead,
+  kWrite,
+  kTruncate,
+  kApplyPermissions,
+  kApplyOwner,
+  kSync,
+  kClose,
+  kRename,
+  kRemove,
+  kReadLink,
+  kCallCount
+};
+
+const char* const kCallNames[kCallCount] = {
+    "open_for_reading",
+    "open_for_writing",
+    "create_new",
+    "describe",
+    "describe_path",
+    "describe_standard_input",
+    "read",
+    "write",
+    "truncate",
+    "apply_permissions",
+    "apply_owner",
+    "sync",
+    "close",
+    "rename",
+    "remove",
+    "read_link",
+};
+
+std::array<std::atomic<int>, kCallCount> call_counts;
+Call failing_call = kCallCount;
+int failing_occurrence = 0;  // counting from 1
+
+bool FailsNow(Call call) {
+  return call_counts[call].fetch_add(1) + 1 == failing_occurrence &&
+         call == failing_call;
 }
 
-bool FailingRename(const char* from, const char* to) {
-  return !faults.fail_rename && RenameOver(from, to);
+template <typename R>
+R Failure() {
+  if constexpr (std::is_same_v<R, bool>) {
+    return false;
+  } else if constexpr (std::is_same_v<R, long>) {
+    return -1;
+  } else {
+    return kNoFile;
+  }
+}
+
+template <Call call, auto real>
+struct Counted;
+template <Call call, typename R, typename... A, R (*real)(A...)>
+struct Counted<call, real> {
+  static R Run(A... arguments) {
+    return FailsNow(call) ? Failure<R>() : real(arguments...);
+  }
+};
+
+FileCalls CountedCalls() {
+  return {
+      Counted<kOpenForReading, OpenFileForReading>::Run,
+      Counted<kOpenForWriting, OpenFileForWriting>::Run,
+      Counted<kCreateNew, RefusingCreateNew>::Run,
+      Counted<kDescribe, DescribeFile>::Run,
+      Counted<kDescribePath, DescribePath>::Run,
+      Counted<kDescribeStandardInput, DescribeStandardInput>::Run,
+      Counted<kRead, FailingRead>::Run,
+      Counted<kWrite, FailingWrite>::Run,
+      Counted<kTruncate, TruncateFile>::Run,
+      Counted<kApplyPermissions, ApplyPermissions>::Run,
+      Counted<kApplyOwner, ApplyOwner>::Run,
+      Counted<kSync, SyncFile>::Run,
+      Counted<kClose, CloseFile>::Run,
+      Counted<kRename, RenameOver>::Run,
+      Counted<kRemove, RemoveFilePath>::Run,
+      Counted<kReadLink, ReadSymbolicLink>::Run,
+  };
+}
+
+// No call fails, and the counts start again.
+void ResetCalls() {
+  for (auto& count : call_counts) count = 0;
+  failing_call = kCallCount;
+  failing_occurrence = 0;
+}
+
+// What shifting by `shift` makes of each byte value, found without
+// arithmetic on the bytes: the 256 values in order, turned `shift` places.
+std::array<unsigned char, 256> Wheel(unsigned char shift) {
+  std::array<unsigned char, 256> wheel;
+  std::iota(wheel.begin(), wheel.end(), 0);
+  std::rotate(wheel.begin(), wheel.begin() + shift, wheel.end());
+  return wheel;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -104,9 +199,10 @@ unsigned ModeOf(const std::string& path) {
 }
 
 std::string Shifted(const std::string& bytes, unsigned char shift) {
+  const auto wheel = Wheel(shift);
   std::string result = bytes;
   std::transform(result.begin(), result.end(), result.begin(), [&](char c) {
-    return static_cast<char>(static_cast<unsigned char>(c) + shift);
+    return static_cast<char>(wheel[static_cast<unsigned char>(c)]);
   });
   return result;
 }
@@ -147,8 +243,8 @@ class ReplaceTest : public ::testing::Test {
       plain_ += static_cast<char>((i * 7919) >> 3);
     }
     faults = Faults();
-    SetFileCalls({OpenFileForReading, TrackedOpenForWriting, TrackedCreateNew,
-                  FailingRead, FailingWrite, FailingClose, FailingRename});
+    ResetCalls();
+    SetFileCalls(CountedCalls());
   }
   void TearDown() override {
     SetFileCalls(PlatformFileCalls());
@@ -159,13 +255,19 @@ class ReplaceTest : public ::testing::Test {
 
   // Sets the two folders up afresh for a destination of `kind`.
   void Prepare(Kind kind, unsigned source_mode = 0644) {
+    Prepare(kind, plain_);
+    chmod(source_.c_str(), source_mode);
+  }
+
+  // The same, with a source that holds `plain`.
+  void Prepare(Kind kind, const std::string& plain) {
     faults = Faults();
+    ResetCalls();
     RemoveFolder(near_);
     RemoveFolder(far_);
     mkdir(near_.c_str(), 0755);
     mkdir(far_.c_str(), 0755);
-    WriteAll(source_, plain_);
-    chmod(source_.c_str(), source_mode);
+    WriteAll(source_, plain);
     switch (kind) {
       case kNew: break;
       case kExisting: WriteAll(destination_, kOld); break;
@@ -184,15 +286,19 @@ class ReplaceTest : public ::testing::Test {
 
   // Encrypts `source` into the destination with key 1, then answers 1 at
   // the follow-up prompt. Gives back what the screen wrote after its
-  // "Cryptage..." line, and the exit status.
+  // "Cryptage..." line (or its message for a source that cannot be
+  // opened), and the exit status.
   std::pair<std::string, int> Encrypt(const std::string& source) {
     std::istringstream in("3\n" + source + "\n" + destination_ + "\n1\n1\n");
     std::ostringstream out;
     UseConsoleStreams(in, out);
     const int status = MainLoop();
     const std::string screen = out.str();
+    const char kNoSource[] =
+        "Erreur d'ouverture fichier. Le fichier existe t'il?\n";
+    if (screen.find(kNoSource) != std::string::npos) return {kNoSource, status};
     const std::size_t start = screen.find("Cryptage...\n\n");
-    const std::size_t end = screen.find("\n0)Menu - 1)Quitter");
+    const std::size_t end = screen.find("\n0)Menu - 1)Quitter", start);
     if (start == std::string::npos || end == std::string::npos) {
       return {screen, status};
     }
@@ -204,7 +310,9 @@ class ReplaceTest : public ::testing::Test {
     return kind == kSymbolicLink ? far_ + "/target.vel" : destination_;
   }
 
-  static constexpr std::size_t kSourceSize = 3 * kFileBlockSize + 1000;
+  // Large enough for the byte loop's two stages.
+  static constexpr std::size_t kSourceSize =
+      kTwoStageMinimum + 3 * kFileBlockSize + 1000;
   const std::string kOld = "old content, to be kept\n";
   std::string root_, near_, far_, source_, destination_, plain_;
   std::set<std::string> near_before_, far_before_;
@@ -260,10 +368,6 @@ TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
     f.read_budget = n;
     return f;
   };
-  Faults close_fails;
-  close_fails.fail_close = true;
-  Faults rename_fails;
-  rename_fails.fail_rename = true;
   const FailureCase cases[] = {
       {"write fails at 0", write_fails_at(0), kWrite},
       {"write fails at 1", write_fails_at(1), kWrite},
@@ -276,8 +380,6 @@ TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
       {"read fails at block", read_fails_at(b), kRead},
       {"read fails at the last byte", read_fails_at(kSourceSize - 1), kRead},
       {"/proc/self/mem", Faults(), kRead, true},
-      {"close fails", close_fails, kWrite},
-      {"rename fails", rename_fails, kWrite},
   };
   for (Kind kind : kKinds) {
     for (const FailureCase& c : cases) {
@@ -298,6 +400,60 @@ TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
       }
       EXPECT_EQ(IsLink(destination_), kind == kSymbolicLink);
       EXPECT_TRUE(ReadAll(source_) == plain_) << "the source changed";
+    }
+  }
+}
+
+// Every call of the file work failing in turn, at its first, a middle and
+// its last occurrence in a clean run, for a new and an existing
+// destination, with a source that the byte loop moves on one thread and
+// one that it moves on two.
+TEST_F(ReplaceTest, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
+  for (const bool two_stages : {false, true}) {
+    const std::string plain =
+        two_stages ? plain_ : plain_.substr(0, 3 * kFileBlockSize + 1000);
+    for (const Kind kind : {kNew, kExisting}) {
+      Prepare(kind, plain);
+      ASSERT_EQ(Encrypt(source_).first, kSuccess);
+      std::array<int, kCallCount> clean_counts;
+      for (int call = 0; call < kCallCount; ++call) {
+        clean_counts[call] = call_counts[call];
+      }
+      for (int call = 0; call < kCallCount; ++call) {
+        const int n = clean_counts[call];
+        const std::set<int> occurrences =
+            n == 0 ? std::set<int>() : std::set<int>{1, (n + 1) / 2, n};
+        for (const int occurrence : occurrences) {
+          SCOPED_TRACE(testing::Message()
+                       << KindName(kind) << ", two stages " << two_stages
+                       << ", " << kCallNames[call] << " failing at "
+                       << occurrence << " of " << n);
+          Prepare(kind, plain);
+          failing_call = static_cast<Call>(call);
+          failing_occurrence = occurrence;
+          const auto [screen, status] = Encrypt(source_);
+          EXPECT_GE(call_counts[call].load(), occurrence) << "never failed";
+          EXPECT_TRUE(ReadAll(source_) == plain) << "the source changed";
+          std::set<std::string> listing = near_before_;
+          if (screen == kSuccess) {
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(ReadAll(destination_) == Shifted(plain, 1))
+                << "success without the whole new content";
+            listing.insert("out.vel");
+          } else {
+            // A source that failed leaves the rest of the dialogue to the
+            // menus; the failure is remembered all the same.
+            EXPECT_TRUE(FailureReported()) << screen;
+            if (screen.find("existe t'il?") == std::string::npos) {
+              EXPECT_EQ(status, 2) << screen;
+            }
+            if (kind == kExisting) {
+              EXPECT_EQ(ReadAll(destination_), kOld);
+            }
+          }
+          EXPECT_EQ(Listing(near_), listing) << "a stray or missing file";
+        }
+      }
     }
   }
 }

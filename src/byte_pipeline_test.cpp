@@ -1,16 +1,26 @@
-#include "file.h"
+#include "byte_pipeline.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <new>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "file_calls.h"
 
 namespace {
 
-// The byte shift's meaning, one byte at a time.
-unsigned char ShiftedByte(unsigned char byte, unsigned char shift) {
-  return static_cast<unsigned char>((byte + shift) % 256);
+// What shifting by `shift` makes of each byte value, found without
+// arithmetic on the bytes: the 256 values in order, turned `shift` places.
+std::array<unsigned char, 256> Wheel(unsigned char shift) {
+  std::array<unsigned char, 256> wheel;
+  std::iota(wheel.begin(), wheel.end(), 0);
+  std::rotate(wheel.begin(), wheel.begin() + shift, wheel.end());
+  return wheel;
 }
 
 // The byte loop's two stages, on sizes around the ring's capacity, against
@@ -68,12 +78,23 @@ class ByteLoopTest : public ::testing::Test {
   }
 
   static std::string Shifted(std::string bytes, unsigned char shift) {
-    std::transform(bytes.begin(), bytes.end(), bytes.begin(), [=](char c) {
-      return static_cast<char>(
-          ShiftedByte(static_cast<unsigned char>(c), shift));
+    const auto wheel = Wheel(shift);
+    std::transform(bytes.begin(), bytes.end(), bytes.begin(), [&](char c) {
+      return static_cast<char>(wheel[static_cast<unsigned char>(c)]);
     });
     return bytes;
   }
+
+  // Runs the byte loop from and to the memory doubles, keeping the counts
+  // of bytes it was told were written.
+  LoopResult Loop(unsigned char shift, bool two_stages) {
+    told_.clear();
+    return ByteLoop(0, 1, shift, two_stages, [this](std::uint64_t written) {
+      told_.push_back(written);
+    });
+  }
+
+  std::vector<std::uint64_t> told_;
 };
 
 constexpr std::size_t kBlock = kFileBlockSize;
@@ -91,8 +112,11 @@ TEST_F(ByteLoopTest, EverySizeAroundTheRingGivesTheShiftedBytes) {
                      << ", two stages " << two_stages);
         Fill(size);
         memory.chunk = chunk;
-        EXPECT_EQ(ByteLoop(0, 1, 201, size, two_stages), kLoopDone);
+        EXPECT_EQ(Loop(201, two_stages), kLoopDone);
         EXPECT_TRUE(memory.written == Shifted(memory.source, 201));
+        // Told of every block written, in order, the last count the whole.
+        EXPECT_TRUE(std::is_sorted(told_.begin(), told_.end()));
+        EXPECT_EQ(told_.empty() ? 0 : told_.back(), size);
       }
     }
   }
@@ -106,20 +130,43 @@ TEST_F(ByteLoopTest, TheFirstFailureStopsBothStages) {
                    << "call " << n << ", two stages " << two_stages);
       Fill(3 * kRing);
       memory.fail_write = n;
-      EXPECT_EQ(ByteLoop(0, 1, 1, 3 * kRing, two_stages), kLoopWriteError);
+      EXPECT_EQ(Loop(1, two_stages), kLoopWriteError);
       EXPECT_EQ(memory.writes_after_failure, 0);
       // The reader stops too: it gets no further than the ring ahead.
       EXPECT_LE(memory.reads, n + 1 + static_cast<int>(kRingBlocks) + 1);
 
       Fill(3 * kRing);
       memory.fail_read = n;
-      EXPECT_EQ(ByteLoop(0, 1, 1, 3 * kRing, two_stages), kLoopReadError);
+      EXPECT_EQ(Loop(1, two_stages), kLoopReadError);
       EXPECT_EQ(memory.reads, n + 1) << "read on after a failed read";
       EXPECT_LE(memory.written.size(), static_cast<std::size_t>(n) * kBlock);
       EXPECT_TRUE(memory.written ==
                   Shifted(memory.source.substr(0, memory.written.size()), 1));
     }
   }
+}
+
+TEST_F(ByteLoopTest, AProgressCallbackThatThrowsStopsAndJoinsTheReader) {
+  // The exception leaves the loop with the reader stage stopped and its
+  // thread joined: a joinable thread destroyed would end the program.
+  Fill(3 * kRing);
+  EXPECT_THROW(
+      ByteLoop(0, 1, 1, true, [](std::uint64_t) { throw std::bad_alloc(); }),
+      std::bad_alloc);
+  EXPECT_EQ(memory.writes, 1);
+}
+
+TEST(WorthTwoStages, OnlyARegularSourceOfAMebibyteOrMore) {
+  FileInfo info;
+  info.regular = true;
+  info.size = kTwoStageMinimum;
+  const bool cores = std::thread::hardware_concurrency() > 1;
+  EXPECT_EQ(WorthTwoStages(info), cores);
+  info.size = kTwoStageMinimum - 1;
+  EXPECT_FALSE(WorthTwoStages(info));
+  info.size = kTwoStageMinimum;
+  info.regular = false;  // a pipe or a device
+  EXPECT_FALSE(WorthTwoStages(info));
 }
 
 }  // namespace

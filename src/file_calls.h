@@ -1,0 +1,41 @@
+// The one seam between the file work and the file system: every call that
+// the file screens make on files goes through here. The platform's own
+// calls, unless a test or the fuzzer swaps some of them, to confine the
+// screens to a folder or to make any call fail at any occurrence.
+#ifndef VELMORA_FILE_CALLS_H_
+#define VELMORA_FILE_CALLS_H_
+
+#include <cstddef>
+#include <string>
+
+#include "platform.h"
+
+struct FileCalls {
+  FileHandle (*open_for_reading)(const char* path);
+  FileHandle (*open_for_writing)(const char* path, OpenError* error);
+  FileHandle (*create_new)(const char* path, OpenError* error);
+  bool (*describe)(FileHandle file, FileInfo* info);
+  bool (*describe_path)(const char* path, FileInfo* info);
+  bool (*describe_standard_input)(FileInfo* info);
+  long (*read)(FileHandle file, unsigned char* data, std::size_t size);
+  bool (*write)(FileHandle file, const unsigned char* data, std::size_t size);
+  bool (*truncate)(FileHandle file);
+  bool (*apply_permissions)(FileHandle file, unsigned permissions);
+  bool (*apply_owner)(FileHandle file, long owner, long group);
+  bool (*sync)(FileHandle file);
+  bool (*close)(FileHandle file);
+  bool (*rename)(const char* from, const char* to);
+  bool (*remove)(const char* path);
+  bool (*read_link)(const char* path, std::string* target);
+};
+
+// The platform's calls.
+FileCalls PlatformFileCalls();
+
+// The calls that the file work uses from now on.
+void SetFileCalls(const FileCalls& calls);
+
+// The calls in use.
+const FileCalls& Fs();
+
+#endif  // VELMORA_FILE_CALLS_H_

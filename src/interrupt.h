@@ -1,0 +1,41 @@
+// What an ending signal (Windows: a console event that ends the process)
+// undoes before the process ends: the file being written is removed, the
+// progress line erased. The program fills it through the guard and the
+// call below; the platform's handlers read it, on whichever thread the
+// signal reaches, through lock-free atomics only.
+#ifndef VELMORA_INTERRUPT_H_
+#define VELMORA_INTERRUPT_H_
+
+#include <cstddef>
+#include <string>
+
+// While armed, an ending signal removes its path. One at a time.
+class RemoveOnInterrupt {
+ public:
+  RemoveOnInterrupt() = default;
+  RemoveOnInterrupt(const RemoveOnInterrupt&) = delete;
+  RemoveOnInterrupt& operator=(const RemoveOnInterrupt&) = delete;
+  ~RemoveOnInterrupt() { Disarm(); }
+
+  void Arm(const std::string& path);
+  // Once this returns, no handler uses the path any more; if one is
+  // cleaning up already, the process is ending and this never returns.
+  void Disarm();
+
+ private:
+  std::string path_;
+  bool armed_ = false;
+};
+
+// The columns of the progress line shown; 0: none.
+void EraseOnInterrupt(std::size_t columns);
+
+// For the handlers. True for the first caller only: the cleanup runs once,
+// and a second ending signal waits for the first to end the process.
+bool ClaimInterruptCleanup();
+// The file to remove, or nullptr.
+const char* PathToRemoveOnInterrupt();
+// The progress line's columns, or 0.
+std::size_t ColumnsToEraseOnInterrupt();
+
+#endif  // VELMORA_INTERRUPT_H_

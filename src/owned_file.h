@@ -1,0 +1,33 @@
+// An open file with one owner, which closes it once.
+#ifndef VELMORA_OWNED_FILE_H_
+#define VELMORA_OWNED_FILE_H_
+
+#include "platform.h"
+
+// Close() closes it where the result matters (a file written); otherwise
+// the destructor does, and a failure there changes nothing. Moving hands
+// the file over.
+class OwnedFile {
+ public:
+  OwnedFile() = default;
+  explicit OwnedFile(FileHandle file) : file_(file) {}
+  OwnedFile(OwnedFile&& other) noexcept : file_(other.Release()) {}
+  OwnedFile& operator=(OwnedFile&& other) noexcept;
+  OwnedFile(const OwnedFile&) = delete;
+  OwnedFile& operator=(const OwnedFile&) = delete;
+  ~OwnedFile() { Close(); }
+
+  FileHandle get() const { return file_; }
+  bool is_open() const { return file_ != kNoFile; }
+
+  // Closes the file through the file calls: false when the close reported
+  // an error (then the file is closed all the same). True when none is open.
+  bool Close();
+
+ private:
+  FileHandle Release();
+
+  FileHandle file_ = kNoFile;
+};
+
+#endif  // VELMORA_OWNED_FILE_H_

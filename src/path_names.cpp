@@ -1,0 +1,35 @@
+#include "path_names.h"
+
+#include "file_calls.h"
+#include "platform.h"
+
+std::string Folder(const std::string& path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsPathSeparator(path[i - 1])) return path.substr(0, i);
+  }
+  return {};
+}
+
+std::string FinalTarget(const char* path) {
+  std::string current = path;
+  std::string target;
+  for (int links = 0; links < 40 && Fs().read_link(current.c_str(), &target);
+       ++links) {
+    const bool absolute = !target.empty() && IsPathSeparator(target[0]);
+    std::string next = absolute ? std::string() : Folder(current);
+    next += target;
+    current = std::move(next);
+  }
+  return current;
+}
+
+std::string TemporaryName(const std::string& final_path, unsigned random) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = Folder(final_path);
+  const std::size_t base = name.size();
+  name += '.';
+  name.append(final_path, base);
+  name += ".velmora-";
+  for (int i = 0; i < 6; ++i, random /= 36) name += kLetters[random % 36];
+  return name;
+}

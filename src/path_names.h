@@ -1,0 +1,22 @@
+// Names of the files that the file work writes: the file that a path
+// finally names, and the temporary names beside it.
+#ifndef VELMORA_PATH_NAMES_H_
+#define VELMORA_PATH_NAMES_H_
+
+#include <string>
+
+// The folder part of `path`, with its last separator; empty for a bare
+// name.
+std::string Folder(const std::string& path);
+
+// The file that `path` finally names: symbolic links are followed, through
+// the file calls, to their target, which need not exist yet. A chain of
+// more than 40 links is left where it stops; opening it fails.
+std::string FinalTarget(const char* path);
+
+// A hidden name beside `final_path` that says whose it is, ending in six
+// letters and digits drawn from `random`:
+// "folder/.name.velmora-k3x9qa".
+std::string TemporaryName(const std::string& final_path, unsigned random);
+
+#endif  // VELMORA_PATH_NAMES_H_

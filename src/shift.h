@@ -1,0 +1,23 @@
+// The byte shift that both ciphers share: every byte plus a key, modulo 256.
+#ifndef VELMORA_SHIFT_H_
+#define VELMORA_SHIFT_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// The shift a key stands for: its value modulo 256, between 0 and 255 (for
+// a negative key, the low eight bits of its two's-complement form).
+constexpr unsigned char KeyShift(std::int32_t key) {
+  return static_cast<unsigned char>(static_cast<std::uint32_t>(key) & 0xFFu);
+}
+
+// The shift that undoes `shift`.
+constexpr unsigned char InverseShift(unsigned char shift) {
+  return static_cast<unsigned char>(256u - shift);
+}
+
+// Adds shift to every byte of data, modulo 256. A plain loop that the
+// compiler turns into vector instructions.
+void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift);
+
+#endif  // VELMORA_SHIFT_H_
