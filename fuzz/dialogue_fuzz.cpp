@@ -16,7 +16,7 @@
 #include "console.h"
 #include "file_calls.h"
 #include "main.h"
-#include "platform.h"
+#include "file_system.h"
 
 namespace {
 

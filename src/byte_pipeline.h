@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform.h"
+#include "file_system.h"
 
 // Size of the block the byte loop moves at a time, and the number of blocks
 // between its two stages: memory use does not grow with the size of the

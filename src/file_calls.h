@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform.h"
+#include "file_system.h"
 
 struct FileCalls {
   FileHandle (*open_for_reading)(const char* path);

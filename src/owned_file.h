@@ -2,7 +2,7 @@
 #ifndef VELMORA_OWNED_FILE_H_
 #define VELMORA_OWNED_FILE_H_
 
-#include "platform.h"
+#include "file_system.h"
 
 // Close() closes it where the result matters (a file written); otherwise
 // the destructor does, and a failure there changes nothing. Moving hands

@@ -1,7 +1,7 @@
 #include "path_names.h"
 
 #include "file_calls.h"
-#include "platform.h"
+#include "file_system.h"
 
 std::string Folder(const std::string& path) {
   for (std::size_t i = path.size(); i > 0; --i) {

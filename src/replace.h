@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "file_system.h"
 #include "interrupt.h"
 #include "owned_file.h"
-#include "platform.h"
 
 // How the converted bytes reach the destination the user typed.
 struct Destination {

@@ -148,6 +148,71 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
   }
 }
 
+// A figure of the program's process from /proc: a line of `file` that
+// starts with `name`, such as "Threads:" in status or "wchar:" in io; -1
+// when it cannot be read.
+long long ProcessFigure(pid_t pid, const char* file, const std::string& name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size()));
+  }
+  return -1;
+}
+
+// Waits until the program runs its byte loop on two threads and has
+// written `bytes`; false after 10 s.
+bool WaitForTwoStagesAtWork(pid_t pid, long long bytes) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    if (ProcessFigure(pid, "status", "Threads:") == 2 &&
+        ProcessFigure(pid, "io", "wchar:") >= bytes) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+// The same with a regular source large enough for the byte loop's two
+// threads: whichever thread the signal reaches, the cleanup is done. The
+// source is sparse, 8 GiB that take no room, so that the conversion is
+// still running when the signal comes.
+TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWasWithTwoThreadsAtWork) {
+  if (std::thread::hardware_concurrency() < 2) {
+    GTEST_SKIP() << "one core: the byte loop stays on one thread";
+  }
+  const std::string old_content = "the old content, to be kept\n";
+  for (const int sig : {SIGINT, SIGTERM, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    char folder_template[] = "/tmp/velmora-interrupt.XXXXXX";
+    ASSERT_NE(mkdtemp(folder_template), nullptr);
+    const std::string folder = folder_template;
+    const std::string source = folder + "/big.bin";
+    const std::string destination = folder + "/out.vel";
+    std::ofstream{source};  // created empty, then made large
+    ASSERT_EQ(truncate(source.c_str(), 8LL << 30), 0);
+    std::ofstream(destination, std::ios::binary) << old_content;
+    const std::set<std::string> before = Listing(folder);
+
+    const pid_t pid = Start(folder, "3\nbig.bin\nout.vel\n1\n1\n");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForTwoStagesAtWork(pid, 16 << 20));
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
+        << "status " << status;
+    EXPECT_EQ(Listing(folder), before);
+    EXPECT_EQ(ReadAll(destination), old_content);
+
+    for (const std::string& name : Listing(folder)) {
+      unlink((folder + "/" + name).c_str());
+    }
+    rmdir(folder.c_str());
+  }
+}
+
 // A pipe whose reading end is non-blocking (its writer set O_NONBLOCK on a
 // shared description, say): the program waits for the answers instead of
 // taking the empty pipe for the end of its input.

@@ -1,0 +1,333 @@
+// What the file work's tests share: doubles of the file calls that fail on
+// demand (after a budget of bytes, or at a chosen occurrence of any call),
+// and a fixture with a source, a destination of each kind, and the screen
+// run on them.
+#ifndef VELMORA_REPLACE_FIXTURE_H_
+#define VELMORA_REPLACE_FIXTURE_H_
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+#include "byte_pipeline.h"
+#include "console.h"
+#include "file_calls.h"
+#include "main.h"
+
+namespace replace_testing {
+
+// What the doubles let through before they fail; SIZE_MAX never fails.
+struct Faults {
+  std::size_t read_budget = SIZE_MAX;
+  std::size_t write_budget = SIZE_MAX;
+  bool refuse_temporary = false;  // as a folder without write permission
+};
+
+inline Faults faults;
+
+inline FileHandle RefusingCreateNew(const char* path, OpenError* error) {
+  if (faults.refuse_temporary &&
+      std::string(path).find(".velmora-") != std::string::npos) {
+    *error = kOpenNotAllowed;
+    return kNoFile;
+  }
+  return CreateNewFile(path, error);
+}
+
+inline long FailingRead(FileHandle file, unsigned char* data,
+                        std::size_t size) {
+  if (faults.read_budget == 0) return -1;
+  const long n = ReadFromFile(file, data, std::min(size, faults.read_budget));
+  if (n > 0) faults.read_budget -= static_cast<std::size_t>(n);
+  return n;
+}
+
+inline bool FailingWrite(FileHandle file, const unsigned char* data,
+                         std::size_t size) {
+  const std::size_t n = std::min(size, faults.write_budget);
+  faults.write_budget -= n;
+  return WriteToFile(file, data, n) && n == size;
+}
+
+// Every call of the seam, counted, and one of them failing at a chosen
+// occurrence.
+enum Call {
+  kOpenForReading,
+  kOpenForWriting,
+  kCreateNew,
+  kDescribe,
+  kDescribePath,
+  kDescribeStandardInput,
+  kRead,
+  kWrite,
+  kTruncate,
+  kApplyPermissions,
+  kApplyOwner,
+  kSync,
+  kClose,
+  kRename,
+  kRemove,
+  kReadLink,
+  kCallCount
+};
+
+inline const char* const kCallNames[kCallCount] = {
+    "open_for_reading",
+    "open_for_writing",
+    "create_new",
+    "describe",
+    "describe_path",
+    "describe_standard_input",
+    "read",
+    "write",
+    "truncate",
+    "apply_permissions",
+    "apply_owner",
+    "sync",
+    "close",
+    "rename",
+    "remove",
+    "read_link",
+};
+
+inline std::array<std::atomic<int>, kCallCount> call_counts;
+inline Call failing_call = kCallCount;
+inline int failing_occurrence = 0;  // counting from 1
+
+inline bool FailsNow(Call call) {
+  return call_counts[call].fetch_add(1) + 1 == failing_occurrence &&
+         call == failing_call;
+}
+
+template <typename R>
+R Failure() {
+  if constexpr (std::is_same_v<R, bool>) {
+    return false;
+  } else if constexpr (std::is_same_v<R, long>) {
+    return -1;
+  } else {
+    return kNoFile;
+  }
+}
+
+template <Call call, auto real>
+struct Counted;
+template <Call call, typename R, typename... A, R (*real)(A...)>
+struct Counted<call, real> {
+  static R Run(A... arguments) {
+    return FailsNow(call) ? Failure<R>() : real(arguments...);
+  }
+};
+
+inline FileCalls CountedCalls() {
+  return {
+      Counted<kOpenForReading, OpenFileForReading>::Run,
+      Counted<kOpenForWriting, OpenFileForWriting>::Run,
+      Counted<kCreateNew, RefusingCreateNew>::Run,
+      Counted<kDescribe, DescribeFile>::Run,
+      Counted<kDescribePath, DescribePath>::Run,
+      Counted<kDescribeStandardInput, DescribeStandardInput>::Run,
+      Counted<kRead, FailingRead>::Run,
+      Counted<kWrite, FailingWrite>::Run,
+      Counted<kTruncate, TruncateFile>::Run,
+      Counted<kApplyPermissions, ApplyPermissions>::Run,
+      Counted<kApplyOwner, ApplyOwner>::Run,
+      Counted<kSync, SyncFile>::Run,
+      Counted<kClose, CloseFile>::Run,
+      Counted<kRename, RenameOver>::Run,
+      Counted<kRemove, RemoveFilePath>::Run,
+      Counted<kReadLink, ReadSymbolicLink>::Run,
+  };
+}
+
+// No call fails, and the counts start again.
+inline void ResetCalls() {
+  for (auto& count : call_counts) count = 0;
+  failing_call = kCallCount;
+  failing_occurrence = 0;
+}
+
+// What shifting by `shift` makes of each byte value, found without
+// arithmetic on the bytes: the 256 values in order, turned `shift` places.
+inline std::array<unsigned char, 256> Wheel(unsigned char shift) {
+  std::array<unsigned char, 256> wheel;
+  std::iota(wheel.begin(), wheel.end(), 0);
+  std::rotate(wheel.begin(), wheel.begin() + shift, wheel.end());
+  return wheel;
+}
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+inline bool IsLink(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+inline unsigned ModeOf(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+inline std::string Shifted(const std::string& bytes, unsigned char shift) {
+  const auto wheel = Wheel(shift);
+  std::string result = bytes;
+  std::transform(result.begin(), result.end(), result.begin(), [&](char c) {
+    return static_cast<char>(wheel[static_cast<unsigned char>(c)]);
+  });
+  return result;
+}
+
+inline void RemoveFolder(const std::string& folder) {
+  for (const std::string& name : Listing(folder)) {
+    unlink((folder + "/" + name).c_str());
+  }
+  rmdir(folder.c_str());
+}
+
+// The destination as the user finds it before the screen runs.
+enum Kind { kNew, kExisting, kSymbolicLink, kHardLink };
+
+inline const char* KindName(Kind kind) {
+  switch (kind) {
+    case kNew: return "new";
+    case kExisting: return "existing";
+    case kSymbolicLink: return "symbolic link";
+    case kHardLink: return "hard link";
+  }
+  return "";
+}
+
+// The destination typed is near/out.vel; its link's target, or its other
+// hard link, is in far/. The source is near/plain.bin.
+class ReplaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char root[] = "/tmp/velmora-replace.XXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    root_ = root;
+    near_ = root_ + "/near";
+    far_ = root_ + "/far";
+    source_ = near_ + "/plain.bin";
+    destination_ = near_ + "/out.vel";
+    for (std::size_t i = 0; i < kSourceSize; ++i) {
+      plain_ += static_cast<char>((i * 7919) >> 3);
+    }
+    faults = Faults();
+    ResetCalls();
+    SetFileCalls(CountedCalls());
+  }
+  void TearDown() override {
+    SetFileCalls(PlatformFileCalls());
+    RemoveFolder(near_);
+    RemoveFolder(far_);
+    rmdir(root_.c_str());
+  }
+
+  // Sets the two folders up afresh for a destination of `kind`.
+  void Prepare(Kind kind, unsigned source_mode = 0644) {
+    Prepare(kind, plain_);
+    chmod(source_.c_str(), source_mode);
+  }
+
+  // The same, with a source that holds `plain`.
+  void Prepare(Kind kind, const std::string& plain) {
+    faults = Faults();
+    ResetCalls();
+    RemoveFolder(near_);
+    RemoveFolder(far_);
+    mkdir(near_.c_str(), 0755);
+    mkdir(far_.c_str(), 0755);
+    WriteAll(source_, plain);
+    switch (kind) {
+      case kNew: break;
+      case kExisting: WriteAll(destination_, kOld); break;
+      case kSymbolicLink:
+        WriteAll(far_ + "/target.vel", kOld);
+        ASSERT_EQ(symlink("../far/target.vel", destination_.c_str()), 0);
+        break;
+      case kHardLink:
+        WriteAll(destination_, kOld);
+        ASSERT_EQ(link(destination_.c_str(), (far_ + "/other.vel").c_str()), 0);
+        break;
+    }
+    near_before_ = Listing(near_);
+    far_before_ = Listing(far_);
+  }
+
+  // Encrypts `source` into the destination with key 1, then answers 1 at
+  // the follow-up prompt. Gives back what the screen wrote after its
+  // "Cryptage..." line (or its message for a source that cannot be
+  // opened), and the exit status.
+  std::pair<std::string, int> Encrypt(const std::string& source) {
+    std::istringstream in("3\n" + source + "\n" + destination_ + "\n1\n1\n");
+    std::ostringstream out;
+    UseConsoleStreams(in, out);
+    const int status = MainLoop();
+    const std::string screen = out.str();
+    const char kNoSource[] =
+        "Erreur d'ouverture fichier. Le fichier existe t'il?\n";
+    if (screen.find(kNoSource) != std::string::npos) return {kNoSource, status};
+    const std::size_t start = screen.find("Cryptage...\n\n");
+    const std::size_t end = screen.find("\n0)Menu - 1)Quitter", start);
+    if (start == std::string::npos || end == std::string::npos) {
+      return {screen, status};
+    }
+    return {screen.substr(start + 13, end - start - 13), status};
+  }
+
+  // The file that holds the destination's content: a link's target.
+  std::string Holder(Kind kind) const {
+    return kind == kSymbolicLink ? far_ + "/target.vel" : destination_;
+  }
+
+  // Large enough for the byte loop's two stages.
+  static constexpr std::size_t kSourceSize =
+      kTwoStageMinimum + 3 * kFileBlockSize + 1000;
+  const std::string kOld = "old content, to be kept\n";
+  std::string root_, near_, far_, source_, destination_, plain_;
+  std::set<std::string> near_before_, far_before_;
+};
+
+inline const char kSuccess[] =
+    "Creation du fichier final...\n"
+    "Enregistrement du fichier...\n"
+    "Fermeture fichiers...\n"
+    "\n"
+    "Cryptage fichier termine avec succes.\n";
+
+inline const Kind kKinds[] = {kNew, kExisting, kSymbolicLink, kHardLink};
+
+}  // namespace replace_testing
+
+#endif  // VELMORA_REPLACE_FIXTURE_H_
