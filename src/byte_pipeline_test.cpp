@@ -11,17 +11,11 @@
 #include <vector>
 
 #include "file_calls.h"
+#include "test_files.h"
 
 namespace {
 
-// What shifting by `shift` makes of each byte value, found without
-// arithmetic on the bytes: the 256 values in order, turned `shift` places.
-std::array<unsigned char, 256> Wheel(unsigned char shift) {
-  std::array<unsigned char, 256> wheel;
-  std::iota(wheel.begin(), wheel.end(), 0);
-  std::rotate(wheel.begin(), wheel.begin() + shift, wheel.end());
-  return wheel;
-}
+using test_files::Shifted;
 
 // The byte loop's two stages, on sizes around the ring's capacity, against
 // the byte-at-a-time definition; and with a read or a write that fails at a
@@ -75,14 +69,6 @@ class ByteLoopTest : public ::testing::Test {
     for (std::size_t i = 0; i < size; ++i) {
       memory.source[i] = static_cast<char>(i * 131 + i / 256);
     }
-  }
-
-  static std::string Shifted(std::string bytes, unsigned char shift) {
-    const auto wheel = Wheel(shift);
-    std::transform(bytes.begin(), bytes.end(), bytes.begin(), [&](char c) {
-      return static_cast<char>(wheel[static_cast<unsigned char>(c)]);
-    });
-    return bytes;
   }
 
   // Runs the byte loop from and to the memory doubles, keeping the counts

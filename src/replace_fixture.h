@@ -25,8 +25,14 @@
 #include "console.h"
 #include "file_calls.h"
 #include "main.h"
+#include "test_files.h"
 
 namespace replace_testing {
+
+using test_files::Listing;
+using test_files::ReadAll;
+using test_files::Shifted;
+using test_files::WriteAll;
 
 // What the doubles let through before they fail; SIZE_MAX never fails.
 struct Faults {
@@ -159,36 +165,6 @@ inline void ResetCalls() {
   failing_occurrence = 0;
 }
 
-// What shifting by `shift` makes of each byte value, found without
-// arithmetic on the bytes: the 256 values in order, turned `shift` places.
-inline std::array<unsigned char, 256> Wheel(unsigned char shift) {
-  std::array<unsigned char, 256> wheel;
-  std::iota(wheel.begin(), wheel.end(), 0);
-  std::rotate(wheel.begin(), wheel.begin() + shift, wheel.end());
-  return wheel;
-}
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::set<std::string> Listing(const std::string& folder) {
-  std::set<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(dir);
-  return names;
-}
-
 inline bool IsLink(const std::string& path) {
   struct stat status;
   return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
@@ -197,15 +173,6 @@ inline bool IsLink(const std::string& path) {
 inline unsigned ModeOf(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-inline std::string Shifted(const std::string& bytes, unsigned char shift) {
-  const auto wheel = Wheel(shift);
-  std::string result = bytes;
-  std::transform(result.begin(), result.end(), result.begin(), [&](char c) {
-    return static_cast<char>(wheel[static_cast<unsigned char>(c)]);
-  });
-  return result;
 }
 
 inline void RemoveFolder(const std::string& folder) {

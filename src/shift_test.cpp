@@ -8,17 +8,11 @@
 #include <numeric>
 #include <vector>
 
+#include "test_files.h"
+
 namespace {
 
-// What shifting by `shift` makes of each byte value, found without
-// arithmetic on the bytes: the 256 values in order, turned `shift` places,
-// as the wheel of a cipher disc turns.
-std::array<unsigned char, 256> Wheel(unsigned char shift) {
-  std::array<unsigned char, 256> wheel;
-  std::iota(wheel.begin(), wheel.end(), 0);
-  std::rotate(wheel.begin(), wheel.begin() + shift, wheel.end());
-  return wheel;
-}
+using test_files::Wheel;
 
 TEST(ShiftBytes, FixedVectors) {
   const struct {

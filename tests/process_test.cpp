@@ -17,32 +17,20 @@
 #include <string>
 #include <thread>
 
+#include "test_files.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using test_files::Listing;
+using test_files::ReadAll;
 
-std::set<std::string> Listing(const std::string& folder) {
-  std::set<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(dir);
-  return names;
-}
+using Clock = std::chrono::steady_clock;
 
 bool HasTemporaryFile(const std::string& folder) {
   const std::set<std::string> names = Listing(folder);
   return std::any_of(names.begin(), names.end(), [](const std::string& name) {
     return name.find(".velmora-") != std::string::npos;
   });
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Starts the program in `folder` reading `input`, with the ending signals

@@ -1,0 +1,62 @@
+// What the tests of the file work need of the file system: whole files
+// read and written, a folder's names, and the byte shift as a table made
+// without the program's arithmetic.
+#ifndef VELMORA_TESTS_TEST_FILES_H_
+#define VELMORA_TESTS_TEST_FILES_H_
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <set>
+#include <string>
+
+namespace test_files {
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in `folder`, "." and ".." left out.
+inline std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+// What shifting by `shift` makes of each byte value, found without
+// arithmetic on the bytes: the 256 values in order, turned `shift` places,
+// as the wheel of a cipher disc turns.
+inline std::array<unsigned char, 256> Wheel(unsigned char shift) {
+  std::array<unsigned char, 256> wheel;
+  std::iota(wheel.begin(), wheel.end(), 0);
+  std::rotate(wheel.begin(), wheel.begin() + shift, wheel.end());
+  return wheel;
+}
+
+// `bytes` turned by the wheel of `shift`.
+inline std::string Shifted(std::string bytes, unsigned char shift) {
+  const auto wheel = Wheel(shift);
+  std::transform(bytes.begin(), bytes.end(), bytes.begin(), [&](char c) {
+    return static_cast<char>(wheel[static_cast<unsigned char>(c)]);
+  });
+  return bytes;
+}
+
+}  // namespace test_files
+
+#endif  // VELMORA_TESTS_TEST_FILES_H_
