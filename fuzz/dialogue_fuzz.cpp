@@ -15,8 +15,8 @@
 
 #include "console.h"
 #include "file_calls.h"
-#include "main.h"
 #include "file_system.h"
+#include "main.h"
 
 namespace {
 

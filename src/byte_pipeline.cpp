@@ -66,7 +66,7 @@ struct Ring {
   bool stopped = false;                 // the writer stage is gone
   LoopResult failure = kLoopDone;       // the first failure stops both
 
-  unsigned char* Block(std::size_t i) {
+  unsigned char* Block(std::size_t i) const {
     return blocks.get() + i * kFileBlockSize;
   }
 };

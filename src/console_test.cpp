@@ -134,11 +134,11 @@ TEST(ConsoleAtATerminal, AnAnswerNeverWaitsPastItsOwnLine) {
     std::istream in(&typed);
     std::ostringstream out;
     UseConsoleStreams(in, out);
-    std::int32_t number = 0;
-    char word[10] = {};
     if (c.word) {
+      char word[10] = {};
       ReadWord(word, sizeof word);
     } else {
+      std::int32_t number = 0;
       ReadNumber(number);
     }
     EXPECT_FALSE(typed.Waited());

@@ -625,7 +625,9 @@ TEST_F(PtyTest, ProgressOfALongFileLoopLeavesTheScreenAsIfItWasNeverThere) {
     unsigned short columns;
     unsigned short narrowed;  // 0: kept
   } cases[] = {{80, 0}, {40, 0}, {80, 40}};
-  for (const auto [columns, narrowed] : cases) {
+  for (const auto& c : cases) {
+    const unsigned short columns = c.columns;
+    const unsigned short narrowed = c.narrowed;
     SCOPED_TRACE(std::to_string(columns) + " narrowed to " +
                  std::to_string(narrowed));
     char folder[] = "/tmp/velmora-pty.XXXXXX";
