@@ -299,6 +299,19 @@ bool ReadKey(std::int32_t& key) {
   return false;
 }
 
+bool ReadWholeKey(std::int32_t& key) {
+  std::int32_t number = key;
+  if (!ReadKey(number)) return false;
+  const Traits::int_type next = Peek();
+  if (next != Traits::eof() && !IsSpace(next)) {
+    DiscardRestOfLine();
+    ReportFailure("Cle invalide : entrez un nombre entier.");
+    return false;
+  }
+  key = number;
+  return true;
+}
+
 std::size_t ReadWord(char* buffer, std::size_t size) {
   Traits::int_type c = SkipWhitespace();
   if (c == Traits::eof()) {

@@ -77,6 +77,12 @@ bool ReadNumber(std::int32_t& value);
 // is reported as a failure, and the caller's screen ends without a result.
 bool ReadKey(std::int32_t& key);
 
+// Reads the key of a file screen, which must be a whole word: a number
+// followed directly by anything but whitespace ("2024.vel", "12abc") is no
+// number, so that a path typed with a blank never lends its second half as
+// the key. Otherwise as ReadKey.
+bool ReadWholeKey(std::int32_t& key);
+
 // Length of the text buffers of the text screens, which ReadWord fills.
 constexpr std::size_t kTextSize = 100;
 

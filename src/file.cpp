@@ -58,7 +58,7 @@ bool AskDestinationAndKey(char* path, const char* key_prompt,
   WriteLine();
   WriteLine(key_prompt);
   PromptMarker();
-  return ReadKey(*key);
+  return ReadWholeKey(*key);
 }
 
 // Converts `source`, described by `source_info`, into the destination at
@@ -75,7 +75,7 @@ bool Convert(FileHandle source, const FileInfo& source_info, const char* path,
   ProgressMeter meter;
   meter.total = source_info.size;
   LoopResult result = ByteLoop(
-      source, destination.file.get(), shift, WorthTwoStages(source_info),
+      source, WrittenFile(destination), shift, WorthTwoStages(source_info),
       [&meter](std::uint64_t written) { CountWritten(&meter, written); });
   EraseProgress();
   if (!FinishDestination(&destination, result == kLoopDone) &&

@@ -3,12 +3,18 @@
 namespace {
 
 constexpr FileCalls kPlatformFileCalls = {
-    OpenFileForReading, OpenFileForWriting, CreateNewFile,
-    DescribeFile,       DescribePath,       DescribeStandardInput,
-    ReadFromFile,       WriteToFile,        TruncateFile,
-    ApplyPermissions,   ApplyOwner,         SyncFile,
-    CloseFile,          RenameOver,         RemoveFilePath,
-    ReadSymbolicLink,
+    OpenFileForReading, OpenFileForWriting,
+    CreateNewFile,      CreateUnnamedFile,
+    NameUnnamedFile,    DescribeFile,
+    DescribePath,       DescribeStandardStream,
+    ReadFromFile,       WriteToFile,
+    ReadFileAt,         WriteFileAt,
+    ReserveSpace,       SetFileLength,
+    ApplyPermissions,   ApplyOwner,
+    CopyAttributes,     SyncFile,
+    CloseFile,          RenameOver,
+    ReplaceExisting,    RemoveFilePath,
+    ReadSymbolicLink,   TemporaryFolders,
 };
 
 FileCalls calls = kPlatformFileCalls;

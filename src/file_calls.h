@@ -6,7 +6,9 @@
 #define VELMORA_FILE_CALLS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "file_system.h"
 
@@ -14,19 +16,29 @@ struct FileCalls {
   FileHandle (*open_for_reading)(const char* path);
   FileHandle (*open_for_writing)(const char* path, OpenError* error);
   FileHandle (*create_new)(const char* path, OpenError* error);
+  FileHandle (*create_unnamed)(const char* folder, OpenError* error);
+  bool (*name_unnamed)(FileHandle file, const char* path);
   bool (*describe)(FileHandle file, FileInfo* info);
   bool (*describe_path)(const char* path, FileInfo* info);
-  bool (*describe_standard_input)(FileInfo* info);
+  bool (*describe_standard_stream)(int stream, FileInfo* info);
   long (*read)(FileHandle file, unsigned char* data, std::size_t size);
   bool (*write)(FileHandle file, const unsigned char* data, std::size_t size);
-  bool (*truncate)(FileHandle file);
+  long (*read_at)(FileHandle file, std::uint64_t offset, unsigned char* data,
+                  std::size_t size);
+  bool (*write_at)(FileHandle file, std::uint64_t offset,
+                   const unsigned char* data, std::size_t size);
+  bool (*reserve)(FileHandle file, std::uint64_t size);
+  bool (*set_length)(FileHandle file, std::uint64_t size);
   bool (*apply_permissions)(FileHandle file, unsigned permissions);
   bool (*apply_owner)(FileHandle file, long owner, long group);
+  bool (*copy_attributes)(FileHandle from, FileHandle to);
   bool (*sync)(FileHandle file);
   bool (*close)(FileHandle file);
   bool (*rename)(const char* from, const char* to);
+  bool (*replace_existing)(const char* from, const char* to);
   bool (*remove)(const char* path);
   bool (*read_link)(const char* path, std::string* target);
+  std::vector<std::string> (*temporary_folders)();
 };
 
 // The platform's calls.

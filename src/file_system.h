@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // An open file: a POSIX descriptor or a Windows HANDLE, held as an integer.
 using FileHandle = std::intptr_t;
@@ -26,7 +27,13 @@ struct FileInfo {
 };
 
 // Why a file could not be opened or created, where the caller tells apart.
-enum OpenError { kOpenFailed, kOpenMissing, kOpenExists, kOpenNotAllowed };
+enum OpenError {
+  kOpenFailed,
+  kOpenMissing,
+  kOpenExists,
+  kOpenNotAllowed,
+  kOpenUnsupported,  // the system or the file system has no such file
+};
 
 // Opens a file to read its raw bytes. kNoFile when it cannot be opened or
 // is a folder.
@@ -36,14 +43,28 @@ FileHandle OpenFileForReading(const char* path);
 // it. kNoFile when it cannot be opened; *error tells whether it is missing.
 FileHandle OpenFileForWriting(const char* path, OpenError* error);
 
-// Creates a new file to write raw bytes, readable and writable by its owner
-// only. Fails with kOpenExists when anything, a link included, has that
-// name, and with kOpenNotAllowed when the folder does not allow it.
+// Creates a new file to write and read back raw bytes, readable and
+// writable by its owner only. Fails with kOpenExists when anything, a link
+// included, has that name, and with kOpenNotAllowed when the folder does
+// not allow it.
 FileHandle CreateNewFile(const char* path, OpenError* error);
+
+// Creates a file without a name in `folder` (empty: the current folder),
+// to write and read back, readable and writable by its owner only: it
+// vanishes with its last handle unless NameUnnamedFile gives it a name, so
+// that nothing is left behind whatever ends the process. kOpenUnsupported
+// where the system or the file system has none (Linux: O_TMPFILE).
+FileHandle CreateUnnamedFile(const char* folder, OpenError* error);
+
+// Gives a file made by CreateUnnamedFile the name `path`, which must not
+// exist.
+bool NameUnnamedFile(FileHandle file, const char* path);
 
 bool DescribeFile(FileHandle file, FileInfo* info);
 bool DescribePath(const char* path, FileInfo* info);  // links followed
-bool DescribeStandardInput(FileInfo* info);
+
+// Describes the process's standard input (0), output (1) or error (2).
+bool DescribeStandardStream(int stream, FileInfo* info);
 
 // Reads up to `size` bytes: the count read, 0 at the end, -1 on an error.
 long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size);
@@ -51,14 +72,42 @@ long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size);
 // Writes all `size` bytes; false on an error.
 bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size);
 
-bool TruncateFile(FileHandle file);
+// Reads up to `size` bytes from `offset` on, without moving the file's
+// position: the count read, 0 at the end, -1 on an error.
+long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+                std::size_t size);
+
+// Writes all `size` bytes from `offset` on; false on an error.
+bool WriteFileAt(FileHandle file, std::uint64_t offset,
+                 const unsigned char* data, std::size_t size);
+
+// Reserves room for `size` bytes without changing the file's length, so
+// that writing them cannot meet a full disk (Linux: fallocate keeping the
+// size). True where the file system cannot reserve: then nothing is.
+bool ReserveSpace(FileHandle file, std::uint64_t size);
+
+// Makes the file `size` bytes long.
+bool SetFileLength(FileHandle file, std::uint64_t size);
+
 bool ApplyPermissions(FileHandle file, unsigned permissions);
 bool ApplyOwner(FileHandle file, long owner, long group);  // -1: unchanged
 bool SyncFile(FileHandle file);  // written through to the disk
 bool CloseFile(FileHandle file);
 
+// Gives `to` the extended attributes of `from` that say who may use it or
+// that its users set: the access control list and the user.* attributes,
+// never security.* or trusted.*. True when there are none to give, or the
+// platform keeps them otherwise (Windows: ReplaceExisting).
+bool CopyAttributes(FileHandle from, FileHandle to);
+
 // Renames `from` to `to`, replacing what `to` names, in one step.
 bool RenameOver(const char* from, const char* to);
+
+// Puts the file `from` in the place of the existing file `to`, in one step,
+// `to` keeping its security and attributes where the platform keeps them
+// apart from the content (Windows: the replace-file call); elsewhere, as
+// RenameOver.
+bool ReplaceExisting(const char* from, const char* to);
 bool RemoveFilePath(const char* path);
 
 // The target of a symbolic link, as stored; false when `path` is no link.
@@ -71,6 +120,11 @@ void PreferLargePages(void* memory, std::size_t size);
 
 // Whether `c` separates the folders of a path.
 bool IsPathSeparator(char c);
+
+// The folders for temporary files, in the order to try them, each ending
+// with a separator: TMPDIR when set, then /tmp (Windows: the user's
+// temporary folder).
+std::vector<std::string> TemporaryFolders();
 
 // The permission bits that new files do not get (the umask).
 unsigned CreationMask();

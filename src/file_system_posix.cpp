@@ -4,14 +4,29 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "retry_posix.h"
 
 namespace {
+
+#ifdef __linux__
+// The attributes that a new content carries over from the file it
+// replaces: who may use it (the access ACL) and what its users set on it.
+bool ShouldCarry(const char* name) {
+  return std::strncmp(name, "user.", 5) == 0 ||
+         std::strcmp(name, "system.posix_acl_access") == 0;
+}
+#endif
 
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
@@ -62,10 +77,37 @@ FileHandle OpenFileForWriting(const char* path, OpenError* error) {
 FileHandle CreateNewFile(const char* path, OpenError* error) {
   // O_EXCL never follows a link: a name that exists in any form fails.
   const int fd = Retried([&] {
-    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    return open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
   });
   if (fd < 0) *error = ErrorOf(errno);
   return fd < 0 ? kNoFile : fd;
+}
+
+FileHandle CreateUnnamedFile(const char* folder, OpenError* error) {
+#ifdef O_TMPFILE
+  const char* where = folder[0] == '\0' ? "." : folder;
+  const int fd = Retried(
+      [&] { return open(where, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+  if (fd >= 0) return fd;
+  // A kernel or a file system without unnamed files.
+  *error = errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL
+               ? kOpenUnsupported
+               : ErrorOf(errno);
+#else
+  static_cast<void>(folder);
+  *error = kOpenUnsupported;
+#endif
+  return kNoFile;
+}
+
+bool NameUnnamedFile(FileHandle file, const char* path) {
+  // Through /proc: linking the descriptor itself (AT_EMPTY_PATH) needs a
+  // privilege that users do not have.
+  const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(file));
+  return Retried([&] {
+           return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path,
+                         AT_SYMLINK_FOLLOW);
+         }) == 0;
 }
 
 bool DescribeFile(FileHandle file, FileInfo* info) {
@@ -84,8 +126,8 @@ bool DescribePath(const char* path, FileInfo* info) {
   return true;
 }
 
-bool DescribeStandardInput(FileInfo* info) {
-  return DescribeFile(STDIN_FILENO, info);
+bool DescribeStandardStream(int stream, FileInfo* info) {
+  return DescribeFile(stream, info);
 }
 
 long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
@@ -104,8 +146,46 @@ bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-bool TruncateFile(FileHandle file) {
-  return Retried([&] { return ftruncate(Descriptor(file), 0); }) == 0;
+long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+                std::size_t size) {
+  return static_cast<long>(Retried([&] {
+    return pread(Descriptor(file), data, size, static_cast<off_t>(offset));
+  }));
+}
+
+bool WriteFileAt(FileHandle file, std::uint64_t offset,
+                 const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = Retried([&] {
+      return pwrite(Descriptor(file), data, size, static_cast<off_t>(offset));
+    });
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool ReserveSpace(FileHandle file, std::uint64_t size) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  if (size == 0) return true;
+  const int result = Retried([&] {
+    return fallocate(Descriptor(file), FALLOC_FL_KEEP_SIZE, 0,
+                     static_cast<off_t>(size));
+  });
+  return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+#else
+  static_cast<void>(file);
+  static_cast<void>(size);
+  return true;
+#endif
+}
+
+bool SetFileLength(FileHandle file, std::uint64_t size) {
+  return Retried([&] {
+           return ftruncate(Descriptor(file), static_cast<off_t>(size));
+         }) == 0;
 }
 
 bool ApplyPermissions(FileHandle file, unsigned permissions) {
@@ -137,6 +217,10 @@ bool RenameOver(const char* from, const char* to) {
   return Retried([&] { return rename(from, to); }) == 0;
 }
 
+bool ReplaceExisting(const char* from, const char* to) {
+  return RenameOver(from, to);
+}
+
 bool RemoveFilePath(const char* path) {
   return Retried([&] { return unlink(path); }) == 0;
 }
@@ -159,7 +243,55 @@ void PreferLargePages(void* memory, std::size_t size) {
 #endif
 }
 
+bool CopyAttributes(FileHandle from, FileHandle to) {
+#ifdef __linux__
+  std::vector<char> names(4096);
+  ssize_t length;
+  while ((length = Retried([&] {
+            return flistxattr(Descriptor(from), names.data(), names.size());
+          })) < 0 &&
+         errno == ERANGE) {
+    names.resize(names.size() * 2);
+  }
+  if (length < 0) return errno == ENOTSUP;  // a file system without any
+  std::vector<char> value;
+  for (const char* name = names.data(); name < names.data() + length;
+       name += std::strlen(name) + 1) {
+    if (!ShouldCarry(name)) continue;
+    const ssize_t size =
+        Retried([&] { return fgetxattr(Descriptor(from), name, nullptr, 0); });
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = Retried([&] {
+      return fgetxattr(Descriptor(from), name, value.data(), value.size());
+    });
+    if (got < 0 || Retried([&] {
+                     return fsetxattr(Descriptor(to), name, value.data(),
+                                      static_cast<std::size_t>(got), 0);
+                   }) != 0) {
+      return false;
+    }
+  }
+  return true;
+#else
+  static_cast<void>(from);
+  static_cast<void>(to);
+  return true;
+#endif
+}
+
 bool IsPathSeparator(char c) { return c == '/'; }
+
+std::vector<std::string> TemporaryFolders() {
+  std::vector<std::string> folders;
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir != nullptr && tmpdir[0] == '/') {
+    folders.emplace_back(tmpdir);
+    if (folders.back().back() != '/') folders.back() += '/';
+  }
+  folders.emplace_back("/tmp/");
+  return folders;
+}
 
 unsigned CreationMask() {
   // umask can only be read by setting it; the program has one thread here.

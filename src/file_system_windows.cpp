@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,12 +67,20 @@ FileHandle OpenFileForWriting(const char* path, OpenError* error) {
 FileHandle CreateNewFile(const char* path, OpenError* error) {
   // Shareable for deletion, so that an interruption can remove it while it
   // is still open.
-  const HANDLE handle =
-      CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileA(
+      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) *error = ErrorOf(GetLastError());
   return ToFileHandle(handle);
 }
+
+// Windows has no file without a name that can be given one later.
+FileHandle CreateUnnamedFile(const char*, OpenError* error) {
+  *error = kOpenUnsupported;
+  return kNoFile;
+}
+
+bool NameUnnamedFile(FileHandle, const char*) { return false; }
 
 bool DescribeFile(FileHandle file, FileInfo* info) {
   return Describe(Handle(file), info);
@@ -86,8 +95,9 @@ bool DescribePath(const char* path, FileInfo* info) {
   return described;
 }
 
-bool DescribeStandardInput(FileInfo* info) {
-  return Describe(GetStdHandle(STD_INPUT_HANDLE), info);
+bool DescribeStandardStream(int stream, FileInfo* info) {
+  const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  return Describe(GetStdHandle(which[stream]), info);
 }
 
 long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
@@ -112,9 +122,48 @@ bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-bool TruncateFile(FileHandle file) {
-  LARGE_INTEGER zero = {};
-  return SetFilePointerEx(Handle(file), zero, nullptr, FILE_BEGIN) &&
+// An OVERLAPPED that names `offset`, for a handle opened without overlapped
+// input and output: the call then waits and moves the file's position.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+                std::size_t size) {
+  OVERLAPPED at = At(offset);
+  DWORD n = 0;
+  if (!ReadFile(Handle(file), data, static_cast<DWORD>(size), &n, &at)) {
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return static_cast<long>(n);
+}
+
+bool WriteFileAt(FileHandle file, std::uint64_t offset,
+                 const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    OVERLAPPED at = At(offset);
+    DWORD n = 0;
+    if (!WriteFile(Handle(file), data, static_cast<DWORD>(size), &n, &at) ||
+        n == 0) {
+      return false;
+    }
+    data += n;
+    size -= n;
+    offset += n;
+  }
+  return true;
+}
+
+// NTFS gives a file its room as it is written; nothing to reserve ahead.
+bool ReserveSpace(FileHandle, std::uint64_t) { return true; }
+
+bool SetFileLength(FileHandle file, std::uint64_t size) {
+  LARGE_INTEGER length;
+  length.QuadPart = static_cast<LONGLONG>(size);
+  return SetFilePointerEx(Handle(file), length, nullptr, FILE_BEGIN) &&
          SetEndOfFile(Handle(file));
 }
 
@@ -133,6 +182,15 @@ bool RenameOver(const char* from, const char* to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool ReplaceExisting(const char* from, const char* to) {
+  // The replaced file's security descriptor, attributes and streams stay.
+  return ReplaceFileA(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                      nullptr, nullptr) != 0;
+}
+
+// The replace-file call keeps what Windows holds apart from the content.
+bool CopyAttributes(FileHandle, FileHandle) { return true; }
+
 bool RemoveFilePath(const char* path) { return DeleteFileA(path) != 0; }
 
 // Links on Windows are followed by the file API itself where they exist.
@@ -142,5 +200,12 @@ bool ReadSymbolicLink(const char*, std::string*) { return false; }
 void PreferLargePages(void*, std::size_t) {}
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+std::vector<std::string> TemporaryFolders() {
+  char folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof folder, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  return {std::string(folder, length)};
+}
 
 unsigned CreationMask() { return 0; }

@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <string>
 
-// While armed, an ending signal removes its path. One at a time.
+// While armed, an ending signal removes its path. Two may be armed at once
+// (a staged result and a backup).
 class RemoveOnInterrupt {
  public:
   RemoveOnInterrupt() = default;
@@ -24,7 +25,7 @@ class RemoveOnInterrupt {
 
  private:
   std::string path_;
-  bool armed_ = false;
+  int slot_ = -1;  // armed: the registry's slot that holds path_
 };
 
 // The columns of the progress line shown; 0: none.
@@ -33,8 +34,10 @@ void EraseOnInterrupt(std::size_t columns);
 // For the handlers. True for the first caller only: the cleanup runs once,
 // and a second ending signal waits for the first to end the process.
 bool ClaimInterruptCleanup();
-// The file to remove, or nullptr.
-const char* PathToRemoveOnInterrupt();
+// How many files an ending signal may have to remove.
+constexpr int kRemoveSlots = 2;
+// The file to remove in `slot`, or nullptr.
+const char* PathToRemoveOnInterrupt(int slot);
 // The progress line's columns, or 0.
 std::size_t ColumnsToEraseOnInterrupt();
 

@@ -23,12 +23,12 @@ std::string FinalTarget(const char* path) {
   return current;
 }
 
-std::string TemporaryName(const std::string& final_path, unsigned random) {
+std::string TemporaryName(const std::string& folder,
+                          const std::string& final_path, unsigned random) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = Folder(final_path);
-  const std::size_t base = name.size();
+  std::string name = folder;
   name += '.';
-  name.append(final_path, base);
+  name.append(final_path, Folder(final_path).size());
   name += ".velmora-";
   for (int i = 0; i < 6; ++i, random /= 36) name += kLetters[random % 36];
   return name;

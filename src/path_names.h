@@ -14,9 +14,10 @@ std::string Folder(const std::string& path);
 // more than 40 links is left where it stops; opening it fails.
 std::string FinalTarget(const char* path);
 
-// A hidden name beside `final_path` that says whose it is, ending in six
-// letters and digits drawn from `random`:
-// "folder/.name.velmora-k3x9qa".
-std::string TemporaryName(const std::string& final_path, unsigned random);
+// A hidden name in `folder` (ending with a separator; empty: the current
+// folder) that says whose it is: the base name of `final_path`, then six
+// letters and digits drawn from `random`: "folder/.name.velmora-k3x9qa".
+std::string TemporaryName(const std::string& folder,
+                          const std::string& final_path, unsigned random);
 
 #endif  // VELMORA_PATH_NAMES_H_

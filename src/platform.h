@@ -21,6 +21,11 @@ void PrepareStandardStreams();
 // have. A signal inherited as ignored stays ignored.
 void HandleEndingSignals();
 
+// While held, an ending signal (Windows: console event) waits, on the
+// calling thread, until it is released: for a short stretch that must not
+// be cut in two.
+void HoldEndingSignals(bool hold);
+
 // Reads from the process's standard input, waiting for at least one byte:
 // the count read, 0 at its end, -1 on an error. An input opened non-blocking
 // is waited on, not taken for its end.

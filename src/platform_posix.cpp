@@ -98,7 +98,9 @@ extern "C" void OnEndingSignal(int sig) {
       const size_t rows = RowsTaken(columns, ColumnsOfOutput());
       WriteOut(sequence, EraseRowsSequence(rows, sequence));
     }
-    if (const char* path = PathToRemoveOnInterrupt()) unlink(path);
+    for (int slot = 0; slot < kRemoveSlots; ++slot) {
+      if (const char* path = PathToRemoveOnInterrupt(slot)) unlink(path);
+    }
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -214,6 +216,13 @@ void HandleEndingSignals() {
       sigaction(sig, &handler, nullptr);
     }
   }
+}
+
+void HoldEndingSignals(bool hold) {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &ending, nullptr);
 }
 
 long ReadStandardInput(char* buffer, std::size_t size) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -26,15 +27,20 @@ bool IsConsole(DWORD which) {
 // A console event that ends the process: undoes what interrupt.h names,
 // once, on the thread of its own that the handler runs on, while the
 // program goes on; a second event waits for the first to end the process.
+std::atomic<bool> events_held{false};
+
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT &&
       event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
+  while (events_held.load()) Sleep(1);
   if (!ClaimInterruptCleanup()) Sleep(INFINITE);
   // The file was created shareable for deletion: it goes once the process
   // has ended and its handle is closed.
-  if (const char* path = PathToRemoveOnInterrupt()) DeleteFileA(path);
+  for (int slot = 0; slot < kRemoveSlots; ++slot) {
+    if (const char* path = PathToRemoveOnInterrupt(slot)) DeleteFileA(path);
+  }
   if (const std::size_t columns = ColumnsToEraseOnInterrupt(); columns > 0) {
     EraseTerminalRows(RowsTaken(columns, TerminalColumns()));
   }
@@ -82,6 +88,8 @@ void PrepareStandardStreams() {
 }
 
 void HandleEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+void HoldEndingSignals(bool hold) { events_held.store(hold); }
 
 long ReadStandardInput(char* buffer, std::size_t size) {
   // The same read on every kind of input; a console keeps its text mode,

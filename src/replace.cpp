@@ -1,8 +1,8 @@
 #include "replace.h"
 
-#include <random>
 #include <utility>
 
+#include "copy_back.h"
 #include "file_calls.h"
 #include "path_names.h"
 
@@ -14,115 +14,143 @@ bool SameFile(const FileInfo& a, const FileInfo& b) {
 }
 
 // A destination that must not be written: the source itself, under any
-// name, or the program's own standard input, which holds the dialogue.
-bool IsSourceOrInput(const FileInfo& file, const FileInfo& source) {
-  FileInfo input;
-  return SameFile(file, source) ||
-         (Fs().describe_standard_input(&input) && SameFile(file, input));
-}
-
-// Creates the temporary file that the bytes go to, beside the final one.
-// An interruption from here on removes it.
-OwnedFile CreateTemporary(Destination* destination, OpenError* error) {
-  static std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName(destination->final_path, random());
-    destination->cleanup.Arm(name);
-    OwnedFile file(Fs().create_new(name.c_str(), error));
-    if (file.is_open()) {
-      destination->temporary_path = std::move(name);
-      return file;
+// name; the program's own standard input, which holds the dialogue; its
+// standard output or error where that is a regular file (a log), which
+// the rest of the dialogue goes to.
+bool IsForbidden(const FileInfo& file, const FileInfo& source) {
+  if (SameFile(file, source)) return true;
+  for (int stream = 0; stream < 3; ++stream) {
+    FileInfo standard;
+    if (Fs().describe_standard_stream(stream, &standard) &&
+        SameFile(file, standard) && (stream == 0 || standard.regular)) {
+      return true;
     }
-    destination->cleanup.Disarm();
-    if (*error != kOpenExists) break;
   }
-  return OwnedFile();
+  return false;
 }
 
-// Empties `existing` to be written in place; closes it when it cannot be
-// emptied.
-OwnedFile EmptyInPlace(OwnedFile existing) {
-  if (!Fs().truncate(existing.get())) existing.Close();
-  return existing;
-}
-
-// Opens what the bytes are written to for the regular or new destination
-// described: a temporary file beside it. Where its folder allows none, the
-// destination itself: `existing` emptied, or a file created here.
-OwnedFile OpenReplacement(Destination* destination, OwnedFile existing) {
+// Stages the result beside the final file, or where that folder allows
+// none (or the final file has no name to rename over), in a temporary
+// folder, to be copied back.
+bool StageForExisting(Destination* destination, bool named) {
   OpenError error = kOpenFailed;
-  OwnedFile temporary = CreateTemporary(destination, &error);
-  if (temporary.is_open() || error != kOpenNotAllowed) return temporary;
-  if (existing.is_open()) return EmptyInPlace(std::move(existing));
-  const std::string& path = destination->final_path;
-  destination->cleanup.Arm(path);
-  OwnedFile created(Fs().create_new(path.c_str(), &error));
-  if (!created.is_open()) destination->cleanup.Disarm();
-  destination->created = created.is_open();
-  return created;
+  const std::string beside = Folder(destination->final_path);
+  if (named && CreateStaged(beside, destination->final_path, kToRename,
+                            &destination->staged, &error)) {
+    destination->folder = beside;
+    destination->beside = true;
+    return true;
+  }
+  if (named && error != kOpenNotAllowed) return false;
+  for (const std::string& folder : Fs().temporary_folders()) {
+    if (CreateStaged(folder, destination->final_path, kToReadBack,
+                     &destination->staged, &error)) {
+      destination->folder = folder;
+      return true;
+    }
+  }
+  return false;
 }
 
-// Gives the finished temporary or created file the destination's
-// attributes, and writes it through to the disk.
-bool Settle(const Destination& destination) {
-  const FileHandle file = destination.file.get();
-  const FileInfo& kept = destination.kept;
-  if (destination.existed && !Fs().apply_owner(file, kept.owner, kept.group)) {
-    Fs().apply_owner(file, -1, kept.group);
+// Gives the complete staged result the destination's permissions and, for
+// an existing one, its owner, group and attributes. False when the result
+// would not let in exactly whom the old file let in.
+bool GiveAccess(const Destination& destination) {
+  const FileHandle result = destination.staged.file.get();
+  if (!destination.existed) {
+    Fs().apply_permissions(result, destination.permissions);
+    return true;  // a new file: at most private, never wider
   }
-  Fs().apply_permissions(file, destination.permissions);
-  return Fs().sync(file);
+  const FileInfo& kept = destination.kept;
+  return Fs().apply_owner(result, kept.owner, kept.group) &&
+         Fs().copy_attributes(destination.file.get(), result) &&
+         Fs().apply_permissions(result, destination.permissions);
+}
+
+// Renames the staged result over the final file.
+bool RenameIntoPlace(Destination* destination) {
+  StagedFile& staged = destination->staged;
+  if (!NameStaged(destination->folder, destination->final_path, &staged)) {
+    return false;
+  }
+  const char* from = staged.path.c_str();
+  const char* to = destination->final_path.c_str();
+  if (!(destination->existed ? Fs().replace_existing(from, to)
+                             : Fs().rename(from, to))) {
+    return false;
+  }
+  KeepStaged(&staged);
+  return true;
+}
+
+// Copies the staged result over the existing file. Its own permission
+// bits stay, less set-user-id and set-group-id, which new content never
+// inherits.
+bool CopyIntoPlace(Destination* destination) {
+  const FileHandle file = destination->file.get();
+  if (!CopyBack(destination->staged, file, destination->path,
+                destination->folder)) {
+    return false;
+  }
+  Fs().apply_permissions(file, destination->kept.permissions);
+  return true;
+}
+
+bool Finish(Destination* destination) {
+  if (!destination->beside) return CopyIntoPlace(destination);
+  const bool access = GiveAccess(*destination);
+  if (!Fs().sync(destination->staged.file.get())) return false;
+  if (access && RenameIntoPlace(destination)) return true;
+  return destination->existed && CopyIntoPlace(destination);
 }
 
 }  // namespace
 
 bool OpenDestination(const char* path, const FileInfo& source,
                      Destination* destination) {
+  destination->path = path;
   OpenError error = kOpenFailed;
   OwnedFile existing(Fs().open_for_writing(path, &error));
   if (!existing.is_open()) {
     if (error != kOpenMissing) return false;
     destination->final_path = FinalTarget(path);
     destination->permissions = source.permissions & ~CreationMask();
-    destination->file = OpenReplacement(destination, OwnedFile());
-    return destination->file.is_open();
+    destination->folder = Folder(destination->final_path);
+    destination->beside = true;
+    return CreateStaged(destination->folder, destination->final_path, kToRename,
+                        &destination->staged, &error);
   }
   FileInfo info;
-  if (!Fs().describe(existing.get(), &info) || IsSourceOrInput(info, source)) {
+  if (!Fs().describe(existing.get(), &info) || IsForbidden(info, source)) {
     return false;
   }
+  destination->file = std::move(existing);
   if (!info.regular) {
-    destination->file = std::move(existing);
+    destination->in_place = true;
     return true;
   }
   destination->final_path = FinalTarget(path);
-  FileInfo named;
-  if (!Fs().describe_path(destination->final_path.c_str(), &named) ||
-      !SameFile(named, info)) {
-    // No name to replace it under (a deleted file behind /proc, say).
-    destination->file = EmptyInPlace(std::move(existing));
-    return destination->file.is_open();
-  }
   destination->existed = true;
   destination->kept = info;
   destination->permissions = info.permissions;
-  destination->file = OpenReplacement(destination, std::move(existing));
-  return destination->file.is_open();
+  // A file with no name to rename over (a deleted file behind /proc, say)
+  // can only be copied over.
+  FileInfo named;
+  const bool has_name =
+      Fs().describe_path(destination->final_path.c_str(), &named) &&
+      SameFile(named, info);
+  return StageForExisting(destination, has_name);
+}
+
+FileHandle WrittenFile(const Destination& destination) {
+  return destination.in_place ? destination.file.get()
+                              : destination.staged.file.get();
 }
 
 bool FinishDestination(Destination* destination, bool complete) {
-  const bool replacing = !destination->temporary_path.empty();
-  const bool made_here = replacing || destination->created;
-  if (complete && made_here) complete = Settle(*destination);
-  if (!destination->file.Close()) complete = false;
-  const char* temporary = destination->temporary_path.c_str();
-  const char* final_path = destination->final_path.c_str();
-  if (complete && replacing) {
-    complete = Fs().rename(temporary, final_path);
-  }
-  if (!complete && made_here) {
-    Fs().remove(replacing ? temporary : final_path);
-  }
-  destination->cleanup.Disarm();
+  if (destination->in_place) return destination->file.Close() && complete;
+  if (complete) complete = Finish(destination);
+  DiscardStaged(&destination->staged);
+  destination->file.Close();
   return complete;
 }

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "byte_pipeline.h"
 #include "console.h"
@@ -38,18 +39,36 @@ using test_files::WriteAll;
 struct Faults {
   std::size_t read_budget = SIZE_MAX;
   std::size_t write_budget = SIZE_MAX;
-  bool refuse_temporary = false;  // as a folder without write permission
+  std::string refuse_in;    // a folder that allows no new file in it
+  bool no_unnamed = false;  // a system without unnamed files
 };
 
 inline Faults faults;
+inline std::string temporary_folder;  // the system's, as the doubles have it
+
+inline bool Refused(const std::string& path) {
+  return !faults.refuse_in.empty() && path.rfind(faults.refuse_in, 0) == 0 &&
+         path.find('/', faults.refuse_in.size()) == std::string::npos;
+}
 
 inline FileHandle RefusingCreateNew(const char* path, OpenError* error) {
-  if (faults.refuse_temporary &&
-      std::string(path).find(".velmora-") != std::string::npos) {
+  if (Refused(path)) {
     *error = kOpenNotAllowed;
     return kNoFile;
   }
   return CreateNewFile(path, error);
+}
+
+inline FileHandle RefusingCreateUnnamed(const char* folder, OpenError* error) {
+  if (faults.no_unnamed || Refused(folder)) {
+    *error = faults.no_unnamed ? kOpenUnsupported : kOpenNotAllowed;
+    return kNoFile;
+  }
+  return CreateUnnamedFile(folder, error);
+}
+
+inline std::vector<std::string> TestTemporaryFolders() {
+  return {temporary_folder};
 }
 
 inline long FailingRead(FileHandle file, unsigned char* data,
@@ -73,19 +92,27 @@ enum Call {
   kOpenForReading,
   kOpenForWriting,
   kCreateNew,
+  kCreateUnnamed,
+  kNameUnnamed,
   kDescribe,
   kDescribePath,
-  kDescribeStandardInput,
+  kDescribeStandardStream,
   kRead,
   kWrite,
-  kTruncate,
+  kReadAt,
+  kWriteAt,
+  kReserve,
+  kSetLength,
   kApplyPermissions,
   kApplyOwner,
+  kCopyAttributes,
   kSync,
   kClose,
   kRename,
+  kReplaceExisting,
   kRemove,
   kReadLink,
+  kTemporaryFolders,
   kCallCount
 };
 
@@ -93,19 +120,27 @@ inline const char* const kCallNames[kCallCount] = {
     "open_for_reading",
     "open_for_writing",
     "create_new",
+    "create_unnamed",
+    "name_unnamed",
     "describe",
     "describe_path",
-    "describe_standard_input",
+    "describe_standard_stream",
     "read",
     "write",
-    "truncate",
+    "read_at",
+    "write_at",
+    "reserve",
+    "set_length",
     "apply_permissions",
     "apply_owner",
+    "copy_attributes",
     "sync",
     "close",
     "rename",
+    "replace_existing",
     "remove",
     "read_link",
+    "temporary_folders",
 };
 
 inline std::array<std::atomic<int>, kCallCount> call_counts;
@@ -123,6 +158,8 @@ R Failure() {
     return false;
   } else if constexpr (std::is_same_v<R, long>) {
     return -1;
+  } else if constexpr (std::is_same_v<R, std::vector<std::string>>) {
+    return {};  // no temporary folder at all
   } else {
     return kNoFile;
   }
@@ -142,19 +179,27 @@ inline FileCalls CountedCalls() {
       Counted<kOpenForReading, OpenFileForReading>::Run,
       Counted<kOpenForWriting, OpenFileForWriting>::Run,
       Counted<kCreateNew, RefusingCreateNew>::Run,
+      Counted<kCreateUnnamed, RefusingCreateUnnamed>::Run,
+      Counted<kNameUnnamed, NameUnnamedFile>::Run,
       Counted<kDescribe, DescribeFile>::Run,
       Counted<kDescribePath, DescribePath>::Run,
-      Counted<kDescribeStandardInput, DescribeStandardInput>::Run,
+      Counted<kDescribeStandardStream, DescribeStandardStream>::Run,
       Counted<kRead, FailingRead>::Run,
       Counted<kWrite, FailingWrite>::Run,
-      Counted<kTruncate, TruncateFile>::Run,
+      Counted<kReadAt, ReadFileAt>::Run,
+      Counted<kWriteAt, WriteFileAt>::Run,
+      Counted<kReserve, ReserveSpace>::Run,
+      Counted<kSetLength, SetFileLength>::Run,
       Counted<kApplyPermissions, ApplyPermissions>::Run,
       Counted<kApplyOwner, ApplyOwner>::Run,
+      Counted<kCopyAttributes, CopyAttributes>::Run,
       Counted<kSync, SyncFile>::Run,
       Counted<kClose, CloseFile>::Run,
       Counted<kRename, RenameOver>::Run,
+      Counted<kReplaceExisting, ReplaceExisting>::Run,
       Counted<kRemove, RemoveFilePath>::Run,
       Counted<kReadLink, ReadSymbolicLink>::Run,
+      Counted<kTemporaryFolders, TestTemporaryFolders>::Run,
   };
 }
 
@@ -205,6 +250,8 @@ class ReplaceTest : public ::testing::Test {
     root_ = root;
     near_ = root_ + "/near";
     far_ = root_ + "/far";
+    tmp_ = root_ + "/tmp";
+    temporary_folder = tmp_ + "/";
     source_ = near_ + "/plain.bin";
     destination_ = near_ + "/out.vel";
     for (std::size_t i = 0; i < kSourceSize; ++i) {
@@ -218,6 +265,7 @@ class ReplaceTest : public ::testing::Test {
     SetFileCalls(PlatformFileCalls());
     RemoveFolder(near_);
     RemoveFolder(far_);
+    RemoveFolder(tmp_);
     rmdir(root_.c_str());
   }
 
@@ -233,8 +281,10 @@ class ReplaceTest : public ::testing::Test {
     ResetCalls();
     RemoveFolder(near_);
     RemoveFolder(far_);
+    RemoveFolder(tmp_);
     mkdir(near_.c_str(), 0755);
     mkdir(far_.c_str(), 0755);
+    mkdir(tmp_.c_str(), 0700);
     WriteAll(source_, plain);
     switch (kind) {
       case kNew: break;
@@ -282,7 +332,7 @@ class ReplaceTest : public ::testing::Test {
   static constexpr std::size_t kSourceSize =
       kTwoStageMinimum + 3 * kFileBlockSize + 1000;
   const std::string kOld = "old content, to be kept\n";
-  std::string root_, near_, far_, source_, destination_, plain_;
+  std::string root_, near_, far_, tmp_, source_, destination_, plain_;
   std::set<std::string> near_before_, far_before_;
 };
 

@@ -5,10 +5,12 @@
 // the run ends with status 2.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "byte_pipeline.h"
 #include "replace_fixture.h"
@@ -93,22 +95,78 @@ TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
   }
 }
 
-// A folder that allows no temporary file: the destination is written in
-// place, and a failure removes it only if this screen created it.
-TEST_F(ReplaceTest, WithoutATemporaryFileTheDestinationIsWrittenInPlace) {
-  for (Kind kind : {kNew, kExisting}) {
-    SCOPED_TRACE(KindName(kind));
-    Prepare(kind);
-    faults.refuse_temporary = true;
-    EXPECT_EQ(Encrypt(source_).first, kSuccess);
-    EXPECT_TRUE(ReadAll(destination_) == Shifted(plain_, 1));
+ino_t InodeOf(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
 
-    Prepare(kind);
-    faults.refuse_temporary = true;
-    faults.write_budget = kFileBlockSize;
-    EXPECT_EQ(Encrypt(source_).first, "Erreur d'ecriture fichier.\n");
-    EXPECT_EQ(access(destination_.c_str(), F_OK) == 0, kind == kExisting);
-    EXPECT_EQ(Listing(far_), far_before_);
+// A folder that allows no new file, holding a file that may be written (a
+// shared folder): the whole result is staged in the temporary folder, then
+// copied over the file in place, all or nothing; nothing is left anywhere.
+TEST_F(ReplaceTest, AFolderThatAllowsNoNewFileHasItsFileCopiedOver) {
+  Prepare(kExisting);
+  faults.refuse_in = near_ + "/";
+  const ino_t inode = InodeOf(destination_);
+  EXPECT_EQ(Encrypt(source_), std::make_pair(std::string(kSuccess), 0));
+  EXPECT_TRUE(ReadAll(destination_) == Shifted(plain_, 1));
+  EXPECT_EQ(InodeOf(destination_), inode) << "not the same file";
+  EXPECT_EQ(Listing(near_), near_before_);
+  EXPECT_TRUE(Listing(tmp_).empty());
+
+  // A failure while staging, or while copying over, leaves the old content.
+  for (const std::size_t budget :
+       {std::size_t{0}, kFileBlockSize, kSourceSize - 1}) {
+    SCOPED_TRACE(budget);
+    Prepare(kExisting);
+    faults.refuse_in = near_ + "/";
+    faults.write_budget = budget;
+    EXPECT_EQ(Encrypt(source_),
+              std::make_pair(std::string("Erreur d'ecriture fichier.\n"), 2));
+    EXPECT_TRUE(ReadAll(destination_) == kOld);
+    EXPECT_EQ(Listing(near_), near_before_);
+    EXPECT_TRUE(Listing(tmp_).empty());
+  }
+
+  // No temporary file anywhere: nothing is touched.
+  Prepare(kExisting);
+  faults.refuse_in = near_ + "/";
+  const std::string saved = temporary_folder;
+  temporary_folder = near_ + "/";
+  EXPECT_EQ(Encrypt(source_),
+            std::make_pair(std::string("Erreur d'ouverture fichier.\n"), 2));
+  temporary_folder = saved;
+  EXPECT_TRUE(ReadAll(destination_) == kOld);
+
+  // A new destination cannot be made there at all.
+  Prepare(kNew);
+  faults.refuse_in = near_ + "/";
+  EXPECT_EQ(Encrypt(source_),
+            std::make_pair(std::string("Erreur d'ouverture fichier.\n"), 2));
+  EXPECT_EQ(Listing(near_), near_before_);
+  EXPECT_TRUE(Listing(tmp_).empty());
+}
+
+// The attributes that say who may use the file, or that its users set,
+// stay with an existing destination; those of the system's security
+// modules and trusted.* never travel with new content.
+TEST_F(ReplaceTest, UserAttributesStayWithTheDestination) {
+  Prepare(kExisting);
+  const char kNote[] = "kept";
+  if (setxattr(destination_.c_str(), "user.velmora-note", kNote, 4, 0) != 0) {
+    GTEST_SKIP() << "no user attributes on this file system";
+  }
+  const bool trusted =
+      setxattr(destination_.c_str(), "trusted.velmora", "x", 1, 0) == 0;
+  EXPECT_EQ(Encrypt(source_).first, kSuccess);
+  char value[16] = {};
+  EXPECT_EQ(
+      getxattr(destination_.c_str(), "user.velmora-note", value, sizeof value),
+      4);
+  EXPECT_STREQ(value, kNote);
+  if (trusted) {
+    EXPECT_LT(
+        getxattr(destination_.c_str(), "trusted.velmora", value, sizeof value),
+        0);
   }
 }
 

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -26,11 +25,27 @@ using test_files::ReadAll;
 
 using Clock = std::chrono::steady_clock;
 
-bool HasTemporaryFile(const std::string& folder) {
-  const std::set<std::string> names = Listing(folder);
-  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
-    return name.find(".velmora-") != std::string::npos;
-  });
+// A figure of the program's process from /proc: a line of `file` that
+// starts with `name`, such as "Threads:" in status or "wchar:" in io; -1
+// when it cannot be read.
+long long ProcessFigure(pid_t pid, const char* file, const std::string& name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size()));
+  }
+  return -1;
+}
+
+// Waits until the program has written `bytes` (its screens included);
+// false after 10 s.
+bool WaitForWritten(pid_t pid, long long bytes) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    if (ProcessFigure(pid, "io", "wchar:") >= bytes) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
 }
 
 // Starts the program in `folder` reading `input`, with the ending signals
@@ -75,15 +90,6 @@ int OpenWriterEnd(const std::string& fifo) {
   return -1;
 }
 
-bool WaitForTemporaryFile(const std::string& folder) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline) {
-    if (HasTemporaryFile(folder)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 struct InterruptCase {
   int sig;
   bool existing_destination;
@@ -116,7 +122,7 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
     const std::string block(1 << 16, 'x');
     ASSERT_EQ(write(writer, block.data(), block.size()),
               static_cast<ssize_t>(block.size()));
-    ASSERT_TRUE(WaitForTemporaryFile(folder));
+    ASSERT_TRUE(WaitForWritten(pid, static_cast<long long>(block.size())));
 
     kill(pid, c.sig);
     int status = 0;
@@ -134,18 +140,6 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
     }
     rmdir(folder.c_str());
   }
-}
-
-// A figure of the program's process from /proc: a line of `file` that
-// starts with `name`, such as "Threads:" in status or "wchar:" in io; -1
-// when it cannot be read.
-long long ProcessFigure(pid_t pid, const char* file, const std::string& name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size()));
-  }
-  return -1;
 }
 
 // Waits until the program runs its byte loop on two threads and has

@@ -1,0 +1,42 @@
+// Temporary files that receive a result before it takes a destination's
+// place: unnamed where the system has them, so that nothing is left behind
+// whatever ends the process; otherwise a hidden name, removed on failure
+// and by an ending signal.
+#ifndef VELMORA_STAGING_H_
+#define VELMORA_STAGING_H_
+
+#include <string>
+
+#include "file_system.h"
+#include "interrupt.h"
+#include "owned_file.h"
+
+struct StagedFile {
+  OwnedFile file;             // open to write and to read back
+  std::string path;           // its name; empty while it has none
+  RemoveOnInterrupt cleanup;  // armed while it has a name
+};
+
+// Whether a staged file will be renamed into place, or only read back.
+enum StagedUse { kToRename, kToReadBack };
+
+// Creates a staged file in `folder` (ending with a separator; empty: the
+// current folder), whose name, when it needs one, says that it stands for
+// `final_path`'s file. One only read back loses the name it had to be
+// made under at once. False when the folder allows none (*error:
+// kOpenNotAllowed) or it cannot be made.
+bool CreateStaged(const std::string& folder, const std::string& final_path,
+                  StagedUse use, StagedFile* staged, OpenError* error);
+
+// Gives an unnamed staged file a hidden name in `folder`, ready to be
+// renamed; true at once when it has one.
+bool NameStaged(const std::string& folder, const std::string& final_path,
+                StagedFile* staged);
+
+// Closes it and removes its name, if it has one. The staged file is gone.
+void DiscardStaged(StagedFile* staged);
+
+// Forgets its name once it has taken the destination's place.
+void KeepStaged(StagedFile* staged);
+
+#endif  // VELMORA_STAGING_H_
