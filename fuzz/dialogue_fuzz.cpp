@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console.h"
 #include "file_calls.h"
@@ -49,6 +50,20 @@ FileHandle ConfinedCreateNew(const char* path, OpenError* error) {
   return StaysInScratch(path) ? CreateNewFile(path, error) : kNoFile;
 }
 
+FileHandle ConfinedCreateUnnamed(const char* folder, OpenError* error) {
+  *error = kOpenFailed;
+  return folder[0] == '\0' || StaysInScratch(folder)
+             ? CreateUnnamedFile(folder, error)
+             : kNoFile;
+}
+
+bool ConfinedNameUnnamed(FileHandle file, const char* path) {
+  return StaysInScratch(path) && NameUnnamedFile(file, path);
+}
+
+// No temporary folder outside the scratch folder.
+std::vector<std::string> NoTemporaryFolders() { return {}; }
+
 // The scratch folder as every run finds it: a small file with awkward
 // bytes, an empty one, a hard and a symbolic link to the first, a folder.
 void ResetScratch() {
@@ -78,6 +93,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   calls.open_for_reading = ConfinedOpenForReading;
   calls.open_for_writing = ConfinedOpenForWriting;
   calls.create_new = ConfinedCreateNew;
+  calls.create_unnamed = ConfinedCreateUnnamed;
+  calls.name_unnamed = ConfinedNameUnnamed;
+  calls.temporary_folders = NoTemporaryFolders;
   SetFileCalls(calls);
   return 0;
 }
