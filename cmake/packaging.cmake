@@ -1,11 +1,16 @@
 # Installation: the program; on POSIX systems its manual page, compressed,
 # and the licence and changelog where Debian looks for them. Packages: a
-# .deb on Linux, a .zip holding velmora.exe and the licence for Windows.
+# .deb on Linux, a .zip holding velmora.exe, a short French guide and the
+# licence for Windows.
 # Their version is the project's.
 include(GNUInstallDirs)
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  # Where a Windows user looks first, with the line ends Notepad expects.
+  configure_file(doc/LISEZMOI.txt.in ${PROJECT_BINARY_DIR}/LISEZMOI.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/LISEZMOI.txt DESTINATION .)
 else()
   configure_file(doc/velmora.1.in ${PROJECT_BINARY_DIR}/velmora.1 @ONLY)
   configure_file(doc/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)

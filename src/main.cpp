@@ -21,7 +21,7 @@ constexpr int kExitAfterFailure = 2;
 constexpr char kVersion[] = VELMORA_VERSION;
 
 const char kUsage[] =
-    "Usage : velmora [--help | --version]\n"
+    "Usage : velmora [-h | --help | --version]\n"
     "\n"
     "Cryptage et decryptage rapides de textes courts (decalage de Cesar sur\n"
     "les octets, transposition en dents de scie) et de fichiers entiers\n"
@@ -33,8 +33,8 @@ const char kUsage[] =
     "ne protegent pas contre quiconque cherche a le lire.\n"
     "\n"
     "Options :\n"
-    "  --help     affiche cette aide et quitte\n"
-    "  --version  affiche la version et quitte\n"
+    "  -h, --help   affiche cette aide et quitte\n"
+    "  --version    affiche la version et quitte\n"
     "\n"
     "Codes de retour :\n"
     "  0  reponse 1 a l'invite \"0)Menu - 1)Quitter\", sans aucun echec\n"
@@ -152,7 +152,7 @@ int RunMainLoop() {
 int RunProgram(int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help") return AnswerOption(kUsage);
+    if (argument == "--help" || argument == "-h") return AnswerOption(kUsage);
     if (argument == "--version") {
       return AnswerOption(std::string("velmora ") + kVersion +
                           "\nLicence MIT : logiciel libre, fourni sans aucune"

@@ -3,7 +3,7 @@
 #ifndef VELMORA_MAIN_H_
 #define VELMORA_MAIN_H_
 
-// Runs the program on the console: answers --help or --version (exit
+// Runs the program on the console: answers -h, --help or --version (exit
 // status 0, nothing cleared or read) when an argument is one of them;
 // otherwise ignores the arguments and runs the main loop. Gives back the
 // exit status.

@@ -1,6 +1,8 @@
 #include "replace.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "copy_back.h"
 #include "file_calls.h"
@@ -42,14 +44,13 @@ bool StageForExisting(Destination* destination, bool named) {
     return true;
   }
   if (named && error != kOpenNotAllowed) return false;
-  for (const std::string& folder : Fs().temporary_folders()) {
-    if (CreateStaged(folder, destination->final_path, kToReadBack,
-                     &destination->staged, &error)) {
-      destination->folder = folder;
-      return true;
-    }
-  }
-  return false;
+  const std::vector<std::string> folders = Fs().temporary_folders();
+  return std::any_of(
+      folders.begin(), folders.end(), [&](const std::string& folder) {
+        destination->folder = folder;
+        return CreateStaged(folder, destination->final_path, kToReadBack,
+                            &destination->staged, &error);
+      });
 }
 
 // Gives the complete staged result the destination's permissions and, for

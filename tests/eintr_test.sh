@@ -14,6 +14,9 @@ command -v strace >/dev/null || { echo "skipped: needs strace"; exit 77; }
 strace -qq -o /dev/null true 2>/dev/null ||
   { echo "skipped: strace cannot trace here"; exit 77; }
 
+# LeakSanitizer cannot work under a tracer: a sanitizer build leaves it out.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
