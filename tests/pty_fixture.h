@@ -1,0 +1,241 @@
+// The program on a pseudo-terminal, as a person at a terminal meets it:
+// started on a terminal of a chosen size and locale, alone or under a
+// job-control parent; typed to; its output read until a marker appears;
+// the terminal's modes read back.
+#ifndef VELMORA_TESTS_PTY_FIXTURE_H_
+#define VELMORA_TESTS_PTY_FIXTURE_H_
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pty_testing {
+
+using Clock = std::chrono::steady_clock;
+
+inline constexpr char kClear[] = "\x1b[H\x1b[2J\x1b[3J";
+inline constexpr char kPause[] = "Appuyez sur une touche pour continuer...";
+inline constexpr char kMenu[] = "   0) Quitter\r\n>";
+inline constexpr char kFollowUp[] = "0)Menu - 1)Quitter\r\n>";
+
+// How the program is started on its terminal.
+struct Launch {
+  unsigned short columns = 80;
+  std::vector<std::pair<const char*, const char*>> locale;  // set, or unset
+  bool interrupt_ignored = false;  // as a script's background job has it
+  bool job_control = false;        // under a job-control parent, below
+};
+
+// A job-control parent, as a shell that does not restore the terminal's
+// modes: starts the program in a process group of its own in the terminal's
+// foreground, reports on `report` when it stops ("S") and how it ended
+// ("E" and the exit status). Told on `command`, it continues the stopped
+// job in the foreground ("c", as fg does), or sends it SIGTERM and then
+// SIGCONT, leaving it in the background ("t", as kill %1 does).
+[[noreturn]] inline void RunJobControlParent(int report, int command) {
+  signal(SIGTTOU, SIG_IGN);  // to hand the terminal over from the background
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_DFL);
+    execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  while (true) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job) _exit(1);
+    if (WIFSTOPPED(status)) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      if (write(report, "S", 1) != 1) _exit(1);
+      char go = 0;
+      if (read(command, &go, 1) != 1) _exit(1);
+      if (go == 't') {
+        kill(-job, SIGTERM);
+      } else {
+        tcsetpgrp(STDIN_FILENO, job);
+      }
+      kill(-job, SIGCONT);
+      continue;
+    }
+    const char ended[2] = {
+        'E', static_cast<char>(WIFEXITED(status) ? WEXITSTATUS(status)
+                                                 : 128 + WTERMSIG(status))};
+    if (write(report, ended, 2) != 2) _exit(1);
+    _exit(0);
+  }
+}
+
+class PtyTest : public ::testing::Test {
+ protected:
+  void Start(const Launch& launch = Launch()) {
+    job_control_ = launch.job_control;
+    if (launch.job_control) {
+      ASSERT_EQ(pipe(report_), 0);
+      ASSERT_EQ(pipe(command_), 0);
+    }
+    winsize size = {24, launch.columns, 0, 0};
+    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      const rlimit no_core = {0, 0};  // SIGQUIT must not leave a core file
+      setrlimit(RLIMIT_CORE, &no_core);
+      for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) {
+        signal(sig, SIG_DFL);
+      }
+      if (launch.interrupt_ignored) signal(SIGINT, SIG_IGN);
+      if (!launch.locale.empty()) {
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
+        for (const auto& [name, value] : launch.locale) setenv(name, value, 1);
+      }
+      if (launch.job_control) RunJobControlParent(report_[1], command_[0]);
+      execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  void TearDown() override { Stop(); }
+
+  // Ends the program if it still runs, and forgets it, ready to start anew.
+  void Stop() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int* fd :
+         {&fd_, &report_[0], &report_[1], &command_[0], &command_[1]}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
+    pid_ = -1;
+    exited_ = false;
+    seen_.clear();
+    searched_ = 0;
+  }
+
+  void Type(const std::string& keys) {
+    ASSERT_EQ(write(fd_, keys.data(), keys.size()),
+              static_cast<ssize_t>(keys.size()));
+  }
+
+  // Collects output until `marker` has appeared (true) or `ms` have passed
+  // with it still missing (false).
+  bool ReadUntil(const std::string& marker, int ms = 5000) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (seen_.find(marker, searched_) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p = {fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(fd_, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      seen_.append(chunk, static_cast<size_t>(n));
+    }
+    searched_ = seen_.find(marker, searched_) + marker.size();
+    return true;
+  }
+
+  // The terminal's modes, as the program left them.
+  tcflag_t LocalModes() {
+    termios modes = {};
+    tcgetattr(fd_, &modes);
+    return modes.c_lflag;
+  }
+
+  // The program's process: the job's, under a job-control parent.
+  pid_t ProgramPid() const {
+    if (!job_control_) return pid_;
+    const std::string parent = std::to_string(pid_);
+    std::ifstream children("/proc/" + parent + "/task/" + parent + "/children");
+    pid_t job = -1;
+    children >> job;
+    return job;
+  }
+
+  // Whether the program waits in a read of its standard input.
+  bool ReadingStandardInput() const {
+    std::ifstream call("/proc/" + std::to_string(ProgramPid()) + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    call >> number >> descriptor;
+    return number == SYS_read && descriptor == "0x0";
+  }
+
+  // Waits until the pause has the terminal in its own modes and waits for
+  // its key: what is typed from then on is read as the key, not as typed
+  // ahead of the pause.
+  bool PauseIsWaiting() {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while ((LocalModes() & (ICANON | ECHO)) != 0 || !ReadingStandardInput()) {
+      if (Clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  // Waits for the program to end: its exit status, 128 + the signal that
+  // ended it, or -1 when it has not ended within 5 s.
+  int EndStatus() {
+    int status = 0;
+    for (int tries = 0; tries < 500; ++tries) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+
+  bool StillRunning() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+  // The next report of the job-control parent, or 0 after 5 s.
+  char Report() {
+    pollfd p = {report_[0], POLLIN, 0};
+    char what = 0;
+    if (poll(&p, 1, 5000) <= 0 || read(report_[0], &what, 1) != 1) return 0;
+    return what;
+  }
+
+  // Goes from the main menu to the pause after a Caesar encryption.
+  void GoToThePause() {
+    ASSERT_TRUE(ReadUntil(kMenu));
+    Type("1 1 abc 3\n");
+    ASSERT_TRUE(ReadUntil(kPause));
+    ASSERT_TRUE(PauseIsWaiting());
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  int report_[2] = {-1, -1};
+  int command_[2] = {-1, -1};
+  bool exited_ = false;
+  bool job_control_ = false;
+  std::string seen_;
+  size_t searched_ = 0;
+};
+
+}  // namespace pty_testing
+
+#endif  // VELMORA_TESTS_PTY_FIXTURE_H_

@@ -1,0 +1,134 @@
+// The key-press pause on a pseudo-terminal: it waits for one key without
+// taking answers typed around it, and gives the terminal back whatever
+// signal comes, under job control too.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pty_fixture.h"
+
+namespace pty_testing {
+namespace {
+
+TEST_F(PtyTest, PauseWaitsForOneKeyAndRestoresTheTerminal) {
+  Start();
+  GoToThePause();
+  EXPECT_FALSE(ReadUntil("Quitter", 500)) << "the pause did not wait";
+  Type("x");  // a key without Enter ends the wait, and is not echoed
+  ASSERT_TRUE(ReadUntil(kFollowUp));
+  EXPECT_EQ(seen_.find('x', seen_.find(kPause)), std::string::npos);
+  EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+  Type("7\n");  // line editing and echo are back
+  ASSERT_TRUE(ReadUntil("7\r\n"));
+  ASSERT_TRUE(ReadUntil(kMenu));
+  Type("0\n");
+  EXPECT_EQ(EndStatus(), 1);
+}
+
+TEST_F(PtyTest, PauseLeavesAnswersTypedAheadForTheNextAnswer) {
+  Start();
+  ASSERT_TRUE(ReadUntil(kMenu));
+  // Two answers are typed before the pause starts: the follow-up answer 2 on
+  // the same line, the main-menu answer 5 on a line of its own.
+  Type("1 1 abc 3 2\n5\n");
+  ASSERT_TRUE(ReadUntil(kPause));
+  EXPECT_FALSE(ReadUntil("Quitter", 500)) << "a typed-ahead answer was taken";
+  Type(" ");
+  ASSERT_TRUE(ReadUntil(kFollowUp));
+  ASSERT_TRUE(ReadUntil(kMenu)) << "2 leads to the main menu";
+  ASSERT_TRUE(ReadUntil("Date : 18/08/2003")) << "5 shows the About screen";
+  ASSERT_TRUE(ReadUntil(kFollowUp));
+  Type("1\n");
+  EXPECT_EQ(EndStatus(), 0);
+}
+
+TEST_F(PtyTest, PauseKeepsWhatArrivesWithItsKey) {
+  // A paste, or a fast typist over a slow link: the key and the next answer
+  // in one read.
+  Start();
+  GoToThePause();
+  Type(" 1\n");
+  EXPECT_EQ(EndStatus(), 0) << seen_.substr(searched_);
+}
+
+TEST_F(PtyTest, SignalsThatEndThePauseGiveTheTerminalBack) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(sig));
+    Start();
+    GoToThePause();
+    kill(pid_, sig);
+    EXPECT_EQ(EndStatus(), 128 + sig);
+    EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO})
+        << "the terminal was left without echo or line editing";
+    Stop();
+  }
+}
+
+TEST_F(PtyTest, CtrlCInheritedIgnoredStaysIgnoredDuringThePause) {
+  Launch launch;
+  launch.interrupt_ignored = true;
+  Start(launch);
+  GoToThePause();
+  Type("\x03");
+  EXPECT_FALSE(ReadUntil("Quitter", 500));
+  EXPECT_TRUE(StillRunning()) << "Ctrl+C ended the program";
+  Type("x");
+  ASSERT_TRUE(ReadUntil(kFollowUp));
+  Type("1\n");
+  EXPECT_EQ(EndStatus(), 0);
+}
+
+TEST_F(PtyTest, CtrlZGivesTheTerminalBackAndTheContinuedPauseTakesOneKey) {
+  Launch launch;
+  launch.job_control = true;
+  Start(launch);
+  GoToThePause();
+  Type("\x1a");  // Ctrl+Z
+  ASSERT_EQ(Report(), 'S') << "the program did not stop";
+  EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO})
+      << "stopped with the terminal left without echo or line editing";
+  ASSERT_EQ(write(command_[1], "c", 1), 1);  // fg
+  ASSERT_TRUE(PauseIsWaiting()) << "continued without the pause's modes";
+  Type("x");
+  ASSERT_TRUE(ReadUntil(kFollowUp)) << "one key no longer ends the pause";
+  Type("1\n");
+  EXPECT_EQ(Report(), 'E');
+  char status = -1;
+  EXPECT_EQ(read(report_[0], &status, 1), 1);
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(PtyTest, AJobStoppedAtThePauseAndKilledGivesTheTerminalBackAndEnds) {
+  // Ctrl+Z stops it through its own handler; SIGSTOP leaves the pause's
+  // modes in place for the ending signal to undo from the background.
+  for (const bool ctrl_z : {true, false}) {
+    SCOPED_TRACE(ctrl_z ? "Ctrl+Z" : "SIGSTOP");
+    Launch launch;
+    launch.job_control = true;
+    Start(launch);
+    GoToThePause();
+    if (ctrl_z) {
+      Type("\x1a");
+    } else {
+      kill(ProgramPid(), SIGSTOP);
+    }
+    ASSERT_EQ(Report(), 'S') << "the program did not stop";
+    ASSERT_EQ(write(command_[1], "t", 1), 1);  // kill %1
+    ASSERT_EQ(Report(), 'E') << "stopped again instead of ending";
+    unsigned char status = 0;
+    EXPECT_EQ(read(report_[0], &status, 1), 1);
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO})
+        << "the terminal was left without echo or line editing";
+    Stop();
+  }
+}
+
+}  // namespace
+}  // namespace pty_testing
