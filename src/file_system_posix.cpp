@@ -102,12 +102,24 @@ FileHandle CreateUnnamedFile(const char* folder, OpenError* error) {
 
 bool NameUnnamedFile(FileHandle file, const char* path) {
   // Through /proc: linking the descriptor itself (AT_EMPTY_PATH) needs a
-  // privilege that users do not have.
+  // privilege that users do not have, and is the way left where /proc is
+  // not mounted.
   const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(file));
-  return Retried([&] {
-           return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path,
-                         AT_SYMLINK_FOLLOW);
-         }) == 0;
+  if (Retried([&] {
+        return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path,
+                      AT_SYMLINK_FOLLOW);
+      }) == 0) {
+    return true;
+  }
+#ifdef AT_EMPTY_PATH
+  if (errno == ENOENT) {
+    return Retried([&] {
+             return linkat(Descriptor(file), "", AT_FDCWD, path,
+                           AT_EMPTY_PATH);
+           }) == 0;
+  }
+#endif
+  return false;
 }
 
 bool DescribeFile(FileHandle file, FileInfo* info) {
