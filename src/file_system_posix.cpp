@@ -114,8 +114,7 @@ bool NameUnnamedFile(FileHandle file, const char* path) {
 #ifdef AT_EMPTY_PATH
   if (errno == ENOENT) {
     return Retried([&] {
-             return linkat(Descriptor(file), "", AT_FDCWD, path,
-                           AT_EMPTY_PATH);
+             return linkat(Descriptor(file), "", AT_FDCWD, path, AT_EMPTY_PATH);
            }) == 0;
   }
 #endif
