@@ -293,24 +293,34 @@ bool ReadNumber(std::int32_t& value) {
   return true;
 }
 
-bool ReadKey(std::int32_t& key) {
-  if (ReadNumber(key)) return true;
-  if (!InputEnded()) ReportFailure("Cle invalide : entrez un nombre entier.");
-  return false;
+namespace {
+
+// Reads the numeric answer of a key prompt into `key`; with `whole_word`,
+// a number followed directly by anything but whitespace is no number, and
+// its line is discarded. An answer that yields no number is reported.
+bool ReadKeyAnswer(std::int32_t& key, bool whole_word) {
+  std::int32_t number = key;
+  bool read = ReadNumber(number);
+  if (read && whole_word) {
+    const Traits::int_type next = Peek();
+    if (next != Traits::eof() && !IsSpace(next)) {
+      DiscardRestOfLine();
+      read = false;
+    }
+  }
+  if (read) {
+    key = number;
+  } else if (!InputEnded()) {
+    ReportFailure("Cle invalide : entrez un nombre entier.");
+  }
+  return read;
 }
 
-bool ReadWholeKey(std::int32_t& key) {
-  std::int32_t number = key;
-  if (!ReadKey(number)) return false;
-  const Traits::int_type next = Peek();
-  if (next != Traits::eof() && !IsSpace(next)) {
-    DiscardRestOfLine();
-    ReportFailure("Cle invalide : entrez un nombre entier.");
-    return false;
-  }
-  key = number;
-  return true;
-}
+}  // namespace
+
+bool ReadKey(std::int32_t& key) { return ReadKeyAnswer(key, false); }
+
+bool ReadWholeKey(std::int32_t& key) { return ReadKeyAnswer(key, true); }
 
 std::size_t ReadWord(char* buffer, std::size_t size) {
   Traits::int_type c = SkipWhitespace();

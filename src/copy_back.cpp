@@ -40,8 +40,7 @@ bool StageBackup(FileHandle destination, const std::string& path,
   FileInfo opened;
   FileInfo written;
   if (!old.is_open() || !Fs().describe(old.get(), &opened) ||
-      !Fs().describe(destination, &written) ||
-      opened.volume != written.volume || opened.index != written.index) {
+      !Fs().describe(destination, &written) || !SameFile(opened, written)) {
     return false;
   }
   OpenError error = kOpenFailed;

@@ -26,6 +26,12 @@ struct FileInfo {
   long group = -1;
 };
 
+// Whether `a` and `b` are the same file, under whatever names.
+inline bool SameFile(const FileInfo& a, const FileInfo& b) {
+  return a.identified && b.identified && a.volume == b.volume &&
+         a.index == b.index;
+}
+
 // Why a file could not be opened or created, where the caller tells apart.
 enum OpenError {
   kOpenFailed,

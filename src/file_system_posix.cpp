@@ -147,14 +147,7 @@ long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
 }
 
 bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n =
-        Retried([&] { return write(Descriptor(file), data, size); });
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return WriteFully(Descriptor(file), data, size, nullptr);
 }
 
 long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
@@ -166,16 +159,7 @@ long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
 
 bool WriteFileAt(FileHandle file, std::uint64_t offset,
                  const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = Retried([&] {
-      return pwrite(Descriptor(file), data, size, static_cast<off_t>(offset));
-    });
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
+  return WriteFully(Descriptor(file), data, size, &offset);
 }
 
 bool ReserveSpace(FileHandle file, std::uint64_t size) {

@@ -47,6 +47,33 @@ bool Describe(HANDLE handle, FileInfo* info) {
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// An OVERLAPPED that names `offset`, for a handle opened without overlapped
+// input and output: the call then waits and moves the file's position.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+// Writes all `size` bytes, from `*offset` on when given, else at the
+// file's position; false on an error.
+bool WriteFully(HANDLE file, const unsigned char* data, std::size_t size,
+                const std::uint64_t* offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = offset != nullptr ? At(*offset + done) : OVERLAPPED();
+    DWORD n = 0;
+    if (!WriteFile(file, data + done, static_cast<DWORD>(size - done), &n,
+                   offset != nullptr ? &at : nullptr) ||
+        n == 0) {
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 FileHandle OpenFileForReading(const char* path) {
@@ -110,25 +137,7 @@ long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
 }
 
 bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    DWORD n = 0;
-    if (!WriteFile(Handle(file), data, static_cast<DWORD>(size), &n, nullptr) ||
-        n == 0) {
-      return false;
-    }
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
-// An OVERLAPPED that names `offset`, for a handle opened without overlapped
-// input and output: the call then waits and moves the file's position.
-OVERLAPPED At(std::uint64_t offset) {
-  OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  return at;
+  return WriteFully(Handle(file), data, size, nullptr);
 }
 
 long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
@@ -143,18 +152,7 @@ long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
 
 bool WriteFileAt(FileHandle file, std::uint64_t offset,
                  const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    OVERLAPPED at = At(offset);
-    DWORD n = 0;
-    if (!WriteFile(Handle(file), data, static_cast<DWORD>(size), &n, &at) ||
-        n == 0) {
-      return false;
-    }
-    data += n;
-    size -= n;
-    offset += n;
-  }
-  return true;
+  return WriteFully(Handle(file), data, size, &offset);
 }
 
 // NTFS gives a file its room as it is written; nothing to reserve ahead.

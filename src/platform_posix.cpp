@@ -45,12 +45,6 @@ const int kEndingSignals[] = {
 #endif
 };
 
-// write(2) to standard output from a signal handler, which can do nothing
-// about a failure.
-void WriteOut(const char* bytes, size_t size) {
-  if (write(STDOUT_FILENO, bytes, size) < 0) return;
-}
-
 // The sequence that erases the last `rows` rows, up to the cursor's, and
 // leaves the cursor at the start of the first: a carriage return, the
 // cursor up rows - 1, erase to the end of the display. Written into
@@ -84,6 +78,21 @@ size_t ColumnsOfOutput() {
   return size.ws_col;
 }
 
+// Raises `sig` again from its handler, at the signal's default action (the
+// handler's own saved in `*previous` when given), unblocked on this thread.
+// Async-signal-safe.
+void RaiseByDefaultAction(int sig, struct sigaction* previous) {
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(sig, &default_action, previous);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
+  raise(sig);
+}
+
 // Async-signal-safe: restores the terminal, erases the progress line and
 // removes the file being written, then ends the process by the same signal.
 // SIGTTOU is held off meanwhile, so that a program stopped or in the
@@ -96,20 +105,12 @@ extern "C" void OnEndingSignal(int sig) {
     if (const size_t columns = ColumnsToEraseOnInterrupt(); columns > 0) {
       char sequence[32];
       const size_t rows = RowsTaken(columns, ColumnsOfOutput());
-      WriteOut(sequence, EraseRowsSequence(rows, sequence));
+      WriteStandardOutput(sequence, EraseRowsSequence(rows, sequence));
     }
     for (int slot = 0; slot < kRemoveSlots; ++slot) {
       if (const char* path = PathToRemoveOnInterrupt(slot)) unlink(path);
     }
-    struct sigaction default_action = {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    sigaction(sig, &default_action, nullptr);
-    sigset_t self;
-    sigemptyset(&self);
-    sigaddset(&self, sig);
-    pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
-    raise(sig);
+    RaiseByDefaultAction(sig, nullptr);
   }
   while (true) pause();
 }
@@ -128,16 +129,8 @@ void RetakeTerminal() {
 extern "C" void OnStopSignal(int sig) {
   const int saved_errno = errno;
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
-  struct sigaction stop = {};
   struct sigaction handler = {};
-  stop.sa_handler = SIG_DFL;
-  sigaction(sig, &stop, &handler);
-  sigset_t self;
-  sigemptyset(&self);
-  sigaddset(&self, sig);
-  pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
-  raise(sig);  // returns once the program continues
-  // cppcheck-suppress unreachableCode
+  RaiseByDefaultAction(sig, &handler);  // returns once the program continues
   sigaction(sig, &handler, nullptr);
   RetakeTerminal();
   errno = saved_errno;
@@ -230,18 +223,7 @@ long ReadStandardInput(char* buffer, std::size_t size) {
 }
 
 bool WriteStandardOutput(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = Retried([&] { return write(STDOUT_FILENO, data, size); });
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
-      poll(&ready, 1, -1);  // a non-blocking output is waited on
-      continue;
-    }
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return WriteFully(STDOUT_FILENO, data, size, nullptr);
 }
 
 std::ostream& StandardError() { return std::cerr; }

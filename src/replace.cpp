@@ -10,11 +10,6 @@
 
 namespace {
 
-bool SameFile(const FileInfo& a, const FileInfo& b) {
-  return a.identified && b.identified && a.volume == b.volume &&
-         a.index == b.index;
-}
-
 // A destination that must not be written: the source itself, under any
 // name; the program's own standard input, which holds the dialogue; its
 // standard output or error where that is a regular file (a log), which
