@@ -1,6 +1,9 @@
 #include "cesar.h"
 
-#include "console.h"
+#include "input.h"
+#include "output.h"
+#include "screen.h"
+#include "text_buffer.h"
 
 namespace {
 

@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "byte_pipeline.h"
-#include "console.h"
 #include "file_calls.h"
+#include "input.h"
+#include "output.h"
 #include "owned_file.h"
 #include "progress.h"
+#include "progress_line.h"
 #include "replace.h"
+#include "screen.h"
 #include "shift.h"
 
 namespace {
@@ -24,13 +28,13 @@ std::int32_t FileKey = 0;
 
 // Reads a path answer into `path`, which the screen has emptied. A path
 // longer than 199 characters, or one that holds a zero byte, leaves it
-// empty again, so that neither it nor a shortened form of it is ever
-// opened. Returns false when the input ended.
-bool ReadPath(char* path) {
-  const std::size_t length = ReadWord(path, kPathSize);
-  if (length == 0) return false;
-  if (length >= kPathSize || std::strlen(path) != length) {
-    std::memset(path, 0, kPathSize);
+// empty, so that neither it nor a shortened form of it is ever opened.
+// Returns false when the input ended.
+bool ReadPathInto(char* path) {
+  std::string named;
+  if (!ReadPath(&named)) return false;
+  if (named.size() < kPathSize && named.find('\0') == std::string::npos) {
+    named.copy(path, named.size());
   }
   return true;
 }
@@ -40,7 +44,7 @@ bool ReadPath(char* path) {
 // opened or described (reported).
 OwnedFile AskSource(char* path, FileInfo* info) {
   PromptMarker();
-  if (!ReadPath(path)) return OwnedFile();
+  if (!ReadPathInto(path)) return OwnedFile();
   OwnedFile source(path[0] == '\0' ? kNoFile : Fs().open_for_reading(path));
   if (!source.is_open() || !Fs().describe(source.get(), info)) {
     ReportFailure("Erreur d'ouverture fichier. Le fichier existe t'il?");
@@ -54,7 +58,7 @@ OwnedFile AskSource(char* path, FileInfo* info) {
 bool AskDestinationAndKey(char* path, const char* key_prompt,
                           std::int32_t* key) {
   PromptMarker();
-  if (!ReadPath(path)) return false;
+  if (!ReadPathInto(path)) return false;
   WriteLine();
   WriteLine(key_prompt);
   PromptMarker();

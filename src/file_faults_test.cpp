@@ -8,6 +8,7 @@
 
 #include "byte_pipeline.h"
 #include "console.h"
+#include "output.h"
 #include "replace_fixture.h"
 
 namespace replace_testing {

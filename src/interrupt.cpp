@@ -9,11 +9,10 @@ namespace {
 // Lock-free on every platform the program builds for, so that a signal
 // handler may read them.
 std::atomic<const char*> paths_to_remove[kRemoveSlots] = {};
-std::atomic<std::size_t> columns_to_erase{0};
+std::atomic<bool> progress_shown{false};
 std::atomic<bool> cleanup_claimed{false};
 
 static_assert(std::atomic<const char*>::is_always_lock_free);
-static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 }  // namespace
@@ -43,7 +42,7 @@ void RemoveOnInterrupt::Disarm() {
   slot_ = -1;
 }
 
-void EraseOnInterrupt(std::size_t columns) { columns_to_erase.store(columns); }
+void EraseOnInterrupt(bool shown) { progress_shown.store(shown); }
 
 bool ClaimInterruptCleanup() { return !cleanup_claimed.exchange(true); }
 
@@ -51,4 +50,4 @@ const char* PathToRemoveOnInterrupt(int slot) {
   return paths_to_remove[slot].load();
 }
 
-std::size_t ColumnsToEraseOnInterrupt() { return columns_to_erase.load(); }
+bool ProgressToEraseOnInterrupt() { return progress_shown.load(); }

@@ -6,7 +6,6 @@
 #ifndef VELMORA_INTERRUPT_H_
 #define VELMORA_INTERRUPT_H_
 
-#include <cstddef>
 #include <string>
 
 // While armed, an ending signal removes its path. Two may be armed at once
@@ -28,8 +27,8 @@ class RemoveOnInterrupt {
   int slot_ = -1;  // armed: the registry's slot that holds path_
 };
 
-// The columns of the progress line shown; 0: none.
-void EraseOnInterrupt(std::size_t columns);
+// Whether a progress line is shown, to be erased.
+void EraseOnInterrupt(bool shown);
 
 // For the handlers. True for the first caller only: the cleanup runs once,
 // and a second ending signal waits for the first to end the process.
@@ -38,7 +37,7 @@ bool ClaimInterruptCleanup();
 constexpr int kRemoveSlots = 2;
 // The file to remove in `slot`, or nullptr.
 const char* PathToRemoveOnInterrupt(int slot);
-// The progress line's columns, or 0.
-std::size_t ColumnsToEraseOnInterrupt();
+// Whether a progress line is shown.
+bool ProgressToEraseOnInterrupt();
 
 #endif  // VELMORA_INTERRUPT_H_

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
 #include "file.h"
+#include "input.h"
 #include "menu.h"
+#include "output.h"
+#include "screen.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ const char kUsage[] =
 // The exit status once the run is over: output that could not be written
 // is reported, and turns a success into a failure.
 int AccountForLostOutput(int status) {
+  SendHeldRow();
   if (ReportLostOutput() && status == kExitSuccess) return kExitAfterFailure;
   return status;
 }

@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "cesar.h"
-#include "console.h"
+#include "input.h"
+#include "output.h"
 #include "scie.h"
+#include "screen.h"
 
 void SousMenuTextC() {
   std::int32_t choice = 0;

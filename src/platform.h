@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "path_answer.h"
+
 // Prepares the process's standard streams for the console: output in the
 // platform's text mode, nothing held back, and a write to a closed pipe
 // failing instead of ending the process.
@@ -58,13 +60,19 @@ bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key);
 // Columns of the terminal that standard output is: 80 when unknown.
 std::size_t TerminalColumns();
 
-// Blanks the last `rows` rows of the terminal, the cursor's the last of
-// them, and puts the cursor at the start of the first. Only called when
-// standard output is a terminal.
-void EraseTerminalRows(std::size_t rows);
+// Shows `text`, one row of the terminal that standard output is, in place
+// of the status shown before, and leaves the cursor at its start, so that
+// whatever the terminal does meanwhile (narrowing and re-flowing it onto
+// more rows, echoing a key on it) EraseTerminalStatus clears it all and no
+// more. Only called when standard output is a terminal.
+void ShowTerminalStatus(std::string_view text);
+void EraseTerminalStatus();
 
 // Writes ISO 8859-1 text to the terminal in the terminal's own characters
 // (UTF-8 where its character set is). Only called on a terminal.
 void WriteToTerminal(std::string_view latin1_text);
+
+// How a path answer typed on this platform is quoted.
+PathSyntax TypedPathSyntax();
 
 #endif  // VELMORA_PLATFORM_H_

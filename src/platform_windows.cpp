@@ -41,9 +41,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   for (int slot = 0; slot < kRemoveSlots; ++slot) {
     if (const char* path = PathToRemoveOnInterrupt(slot)) DeleteFileA(path);
   }
-  if (const std::size_t columns = ColumnsToEraseOnInterrupt(); columns > 0) {
-    EraseTerminalRows(RowsTaken(columns, TerminalColumns()));
-  }
+  if (ProgressToEraseOnInterrupt()) EraseTerminalStatus();
   return FALSE;  // the default handler then ends the process
 }
 
@@ -158,20 +156,44 @@ std::size_t TerminalColumns() {
   return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
-void EraseTerminalRows(std::size_t rows) {
+namespace {
+
+// Blanks the console from `start` to the end of the window: every row that
+// a status line begun there may take.
+void BlankFrom(HANDLE out, const CONSOLE_SCREEN_BUFFER_INFO& info,
+               COORD start) {
+  const SHORT rows = static_cast<SHORT>(info.srWindow.Bottom - start.Y + 1);
+  if (rows <= 0) return;
+  const DWORD cells =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(rows) -
+      static_cast<DWORD>(start.X);
+  DWORD written = 0;
+  FillConsoleOutputCharacterA(out, ' ', cells, start, &written);
+  FillConsoleOutputAttribute(out, info.wAttributes, cells, start, &written);
+}
+
+}  // namespace
+
+void ShowTerminalStatus(std::string_view text) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out, &info)) return;
-  // From the start of the first row to the end of the cursor's.
-  const SHORT up = static_cast<SHORT>(
-      rows > 1 ? std::min<std::size_t>(rows - 1, info.dwCursorPosition.Y) : 0);
-  const COORD first = {0, static_cast<SHORT>(info.dwCursorPosition.Y - up)};
-  const DWORD cells =
-      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(up + 1);
+  const COORD start = {0, info.dwCursorPosition.Y};
   DWORD written = 0;
-  FillConsoleOutputCharacterA(out, ' ', cells, first, &written);
-  FillConsoleOutputAttribute(out, info.wAttributes, cells, first, &written);
-  SetConsoleCursorPosition(out, first);
+  WriteConsoleOutputCharacterA(
+      out, text.data(), static_cast<DWORD>(text.size()), start, &written);
+  BlankFrom(out, info,
+            {static_cast<SHORT>(text.size()), info.dwCursorPosition.Y});
+  SetConsoleCursorPosition(out, start);
+}
+
+void EraseTerminalStatus() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  const COORD start = {0, info.dwCursorPosition.Y};
+  BlankFrom(out, info, start);
+  SetConsoleCursorPosition(out, start);
 }
 
 void WriteToTerminal(std::string_view latin1_text) {
@@ -185,3 +207,5 @@ void WriteToTerminal(std::string_view latin1_text) {
   WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(),
                 static_cast<DWORD>(text.size()), &written, nullptr);
 }
+
+PathSyntax TypedPathSyntax() { return kWindowsPathSyntax; }

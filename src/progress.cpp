@@ -2,37 +2,61 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
-#include "console.h"
+#include "progress_line.h"
 
-std::string ProgressLine(std::uint64_t done, std::uint64_t total,
-                         double seconds) {
-  constexpr double kMegabyte = 1024.0 * 1024.0;
-  const double megabytes = static_cast<double>(done) / kMegabyte;
-  const double rate = seconds > 0 ? megabytes / seconds : 0.0;
-  char line[128];
-  if (total > 0) {
-    const std::uint64_t percent = done >= total ? 100 : done * 100 / total;
-    std::snprintf(line, sizeof line,
-                  "Progression : %d %% - %.1f Mo sur %.1f Mo - %.1f Mo/s",
-                  static_cast<int>(percent), megabytes,
-                  static_cast<double>(total) / kMegabyte, rate);
-  } else {
-    std::snprintf(line, sizeof line, "Progression : %.1f Mo - %.1f Mo/s",
-                  megabytes, rate);
-  }
-  // The program keeps the "C" locale, whose decimal point is a point; a
-  // French line has a decimal comma.
-  std::string text = line;
+namespace {
+
+// A figure of megabytes with one decimal, written the French way: the
+// program keeps the "C" locale, whose decimal point is a point.
+std::string Megabytes(double megabytes) {
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.1f", megabytes);
+  std::string text = figure;
   std::replace(text.begin(), text.end(), '.', ',');
   return text;
+}
+
+}  // namespace
+
+std::string ProgressLine(std::uint64_t done, std::uint64_t total,
+                         double seconds, std::size_t room) {
+  constexpr double kMegabyte = 1024.0 * 1024.0;
+  const double megabytes = static_cast<double>(done) / kMegabyte;
+  const std::string rate =
+      " - " + Megabytes(seconds > 0 ? megabytes / seconds : 0.0) + " Mo/s";
+  std::string part;  // the percentage, or the size written
+  std::string sizes;
+  if (total > 0) {
+    const std::uint64_t percent = done >= total ? 100 : done * 100 / total;
+    part = std::to_string(percent) + " %";
+    sizes = " - " + Megabytes(megabytes) + " Mo sur " +
+            Megabytes(static_cast<double>(total) / kMegabyte) + " Mo";
+  } else {
+    part = Megabytes(megabytes) + " Mo";
+  }
+  // The forms, widest first: each drops a whole field of the one before.
+  std::string with_sizes = "Progression : ";
+  with_sizes += part;
+  with_sizes += sizes;
+  std::string full = with_sizes;
+  full += rate;
+  const std::string forms[] = {full, with_sizes, "Progression : " + part, part};
+  const auto* const fits = std::find_if(
+      std::begin(forms), std::end(forms),
+      [room](const std::string& form) { return form.size() <= room; });
+  return fits == std::end(forms) ? std::string() : *fits;
 }
 
 void CountWritten(ProgressMeter* meter, std::uint64_t written) {
   const ProgressMeter::Clock::time_point now = ProgressMeter::Clock::now();
   if (now < meter->next) return;
+  meter->next = now + std::chrono::milliseconds(250);
+  const std::size_t room = ProgressRoom();
+  if (room == 0) return;
   const double seconds =
       std::chrono::duration<double>(now - meter->start).count();
-  ShowProgress(ProgressLine(written, meter->total, seconds));
-  meter->next = now + std::chrono::milliseconds(250);
+  ShowProgress(ProgressLine(written, meter->total, seconds, room));
 }

@@ -1,6 +1,9 @@
 #include "scie.h"
 
-#include "console.h"
+#include "input.h"
+#include "output.h"
+#include "screen.h"
+#include "text_buffer.h"
 
 std::string SawTooth(const char* text, std::size_t size) {
   std::string result;

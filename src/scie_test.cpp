@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "console.h"
+#include "text_buffer.h"
 
 namespace {
 

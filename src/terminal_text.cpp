@@ -1,5 +1,7 @@
 #include "terminal_text.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
@@ -17,11 +19,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-std::size_t RowsTaken(std::size_t width, std::size_t columns) {
-  if (width == 0 || columns == 0) return 1;
-  return (width + columns - 1) / columns;
-}
 
 bool NamesUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
   const char* name = IsSet(lc_all)     ? lc_all
@@ -51,4 +48,34 @@ std::string Latin1ToUtf8(std::string_view latin1_text) {
     }
   }
   return text;
+}
+
+std::size_t KeyLength(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 1;
+  if (first == 0x1B && bytes.size() > 1) {
+    // An escape sequence: ESC [ parameters final, ESC O final, or ESC and
+    // one character (Alt with a key).
+    if (bytes[1] == '[') {
+      length = 2;
+      while (length < bytes.size() &&
+             !(bytes[length] >= 0x40 && bytes[length] <= 0x7E)) {
+        ++length;
+      }
+      return std::min(length + 1, bytes.size());
+    }
+    return std::min<std::size_t>(bytes[1] == 'O' ? 3 : 2, bytes.size());
+  }
+  // A UTF-8 character: its lead byte says how many continuation bytes
+  // follow; only those that are there count.
+  const std::size_t continuation = first >= 0xF0   ? 3
+                                   : first >= 0xE0 ? 2
+                                   : first >= 0xC0 ? 1
+                                                   : 0;
+  while (length <= continuation && length < bytes.size() &&
+         (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80) {
+    ++length;
+  }
+  return length;
 }

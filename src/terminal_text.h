@@ -1,16 +1,11 @@
-// How text lands on a terminal: the rows a line takes there, and the
-// character set that the environment names for it.
+// How text meets a terminal: the character set that the environment names
+// for it, and the length of one key in what it delivered.
 #ifndef VELMORA_TERMINAL_TEXT_H_
 #define VELMORA_TERMINAL_TEXT_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-// The rows that a line of `width` characters takes on a terminal of
-// `columns` columns: a terminal that narrows re-flows a line that no longer
-// fits onto more rows. At least one. Safe in a signal handler.
-std::size_t RowsTaken(std::size_t width, std::size_t columns);
 
 // Whether the first of LC_ALL, LC_CTYPE and LANG that is set (not empty)
 // names the UTF-8 character set: "fr_FR.UTF-8", "C.utf8@euro", any case.
@@ -19,5 +14,9 @@ bool NamesUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
 // ISO 8859-1 text in UTF-8.
 std::string Latin1ToUtf8(std::string_view latin1_text);
+
+// Length of the first key in `bytes` read from a terminal: an escape
+// sequence, a UTF-8 character, or one byte.
+std::size_t KeyLength(std::string_view bytes);
 
 #endif  // VELMORA_TERMINAL_TEXT_H_

@@ -4,21 +4,6 @@
 
 namespace {
 
-TEST(TerminalTextTest, RowsTakenByALineReflowedOnANarrowerTerminal) {
-  const struct {
-    std::size_t width, columns, rows;
-  } cases[] = {
-      {0, 80, 1},  {1, 80, 1},  {79, 80, 1}, {80, 80, 1},
-      {81, 80, 2}, {79, 40, 2}, {80, 40, 2}, {81, 40, 3},
-      {79, 20, 4}, {79, 1, 79}, {5, 0, 1},  // columns unknown: the line's own
-                                            // row
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RowsTaken(c.width, c.columns), c.rows)
-        << c.width << " characters on " << c.columns << " columns";
-  }
-}
-
 TEST(TerminalTextTest, TheFirstSetLocaleVariableNamesTheCharacterSet) {
   const struct {
     const char* lc_all;
@@ -58,6 +43,35 @@ TEST(TerminalTextTest, Latin1ToUtf8) {
   EXPECT_EQ(Latin1ToUtf8("mani\xE8re"), "mani\xC3\xA8re");
   EXPECT_EQ(Latin1ToUtf8("\x7F\x80\xA0\xFF"), "\x7F\xC2\x80\xC2\xA0\xC3\xBF");
   EXPECT_EQ(Latin1ToUtf8(""), "");
+}
+
+TEST(KeyLength, TakesOneKeyOfWhatTheTerminalDelivered) {
+  const struct {
+    const char* bytes;
+    std::size_t length;
+  } cases[] = {
+      {"", 0},
+      {"x", 1},
+      {" 1\n", 1},        // a key, then the next answer
+      {"\x1b", 1},        // Escape alone
+      {"\x1b[A1\n", 3},   // an arrow
+      {"\x1b[1;5C", 6},   // Ctrl with an arrow
+      {"\x1b[15~x", 5},   // F5
+      {"\x1bOP", 3},      // F1
+      {"\x1bx", 2},       // Alt with x
+      {"\x1b[", 2},       // a sequence cut short
+      {"\xc3\xa9 1", 2},  // UTF-8
+      {"\xe2\x82\xac\n", 3},
+      {"\xf0\x9f\x98\x80x", 4},
+      {"\xe9"
+       "1\n",
+       1},  // ISO 8859-1: one byte a character
+      {"\xc3", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(KeyLength(c.bytes), c.length);
+  }
 }
 
 }  // namespace

@@ -23,10 +23,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "terminal_model.h"
 
 namespace pty_testing {
 
@@ -41,8 +44,13 @@ inline constexpr char kFollowUp[] = "0)Menu - 1)Quitter\r\n>";
 struct Launch {
   unsigned short columns = 80;
   std::vector<std::pair<const char*, const char*>> locale;  // set, or unset
+  const char* term = "xterm";      // the terminal type it is told
+  std::string home;                // its HOME, when given
+  std::string folder;              // where it runs, when given
+  std::string output_file;         // its standard output, when given
   bool interrupt_ignored = false;  // as a script's background job has it
   bool job_control = false;        // under a job-control parent, below
+  bool shell = false;  // an interactive shell, to which the test types
 };
 
 // A job-control parent, as a shell that does not restore the terminal's
@@ -94,6 +102,7 @@ class PtyTest : public ::testing::Test {
       ASSERT_EQ(pipe(report_), 0);
       ASSERT_EQ(pipe(command_), 0);
     }
+    columns_ = launch.columns;
     winsize size = {24, launch.columns, 0, 0};
     pid_ = forkpty(&fd_, nullptr, nullptr, &size);
     ASSERT_GE(pid_, 0);
@@ -108,15 +117,47 @@ class PtyTest : public ::testing::Test {
         for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
         for (const auto& [name, value] : launch.locale) setenv(name, value, 1);
       }
+      setenv("TERM", launch.term, 1);
+      if (!launch.home.empty()) setenv("HOME", launch.home.c_str(), 1);
+      if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) {
+        _exit(127);
+      }
+      if (!launch.output_file.empty()) {
+        const int out = open(launch.output_file.c_str(),
+                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(127);
+      }
       if (launch.job_control) RunJobControlParent(report_[1], command_[0]);
+      if (launch.shell) {
+        setenv("PS1", "$ ", 1);
+        execl("/bin/bash", "bash", "--norc", "--noprofile", "-i",
+              static_cast<char*>(nullptr));
+      }
       execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
       _exit(127);
     }
   }
-  void TearDown() override { Stop(); }
+  void TearDown() override {
+    Stop();
+    for (const std::string& folder : folders_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+
+  // A new empty folder, removed with all it holds when the test ends.
+  std::string MakeFolder() {
+    char folder[] = "/tmp/velmora-pty.XXXXXX";
+    if (mkdtemp(folder) == nullptr) return {};
+    folders_.emplace_back(folder);
+    return folder;
+  }
 
   // Ends the program if it still runs, and forgets it, ready to start anew.
+  // Under a shell, the hangup of the terminal ends the jobs.
   void Stop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
     if (pid_ > 0 && !exited_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -137,23 +178,80 @@ class PtyTest : public ::testing::Test {
               static_cast<ssize_t>(keys.size()));
   }
 
+  // Waits up to `ms` for output and takes what came: 1 when some did, 0
+  // when none did in time, -1 once the terminal has closed.
+  int ReadSome(int ms) {
+    pollfd p = {fd_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return 0;
+    char chunk[4096];
+    const ssize_t n = read(fd_, chunk, sizeof chunk);
+    if (n <= 0) return -1;
+    seen_.append(chunk, static_cast<size_t>(n));
+    return 1;
+  }
+
+  // Milliseconds left until `deadline`.
+  static int Left(Clock::time_point deadline) {
+    return static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                 Clock::now())
+               .count()));
+  }
+
   // Collects output until `marker` has appeared (true) or `ms` have passed
   // with it still missing (false).
   bool ReadUntil(const std::string& marker, int ms = 5000) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     while (seen_.find(marker, searched_) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - Clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p = {fd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char chunk[4096];
-      const ssize_t n = read(fd_, chunk, sizeof chunk);
-      if (n <= 0) return false;
-      seen_.append(chunk, static_cast<size_t>(n));
+      if (Left(deadline) == 0 || ReadSome(Left(deadline)) < 0) return false;
     }
     searched_ = seen_.find(marker, searched_) + marker.size();
     return true;
+  }
+
+  // The rows of the screen since it was last cleared, as a terminal of the
+  // program's width shows them.
+  std::vector<std::string> Screen() const {
+    const std::size_t cleared = seen_.rfind(kClear);
+    return Render(seen_.substr(cleared == std::string::npos ? 0 : cleared),
+                  columns_);
+  }
+
+  // Reads output until the screen shows `row` (true), or `ms` have passed
+  // without it (false).
+  bool ScreenShows(const std::string& row, int ms = 5000) {
+    return ReadUntilScreen(
+        [&](const std::vector<std::string>& rows) {
+          return std::find(rows.begin(), rows.end(), row) != rows.end();
+        },
+        ms);
+  }
+
+  // Reads output until the screen's last rows are `last` (true), or `ms`
+  // have passed without it (false).
+  bool ScreenEndsWith(const std::vector<std::string>& last, int ms = 5000) {
+    return ReadUntilScreen(
+        [&](const std::vector<std::string>& rows) {
+          return rows.size() >= last.size() &&
+                 std::equal(last.begin(), last.end(), rows.end() - last.size());
+        },
+        ms);
+  }
+
+  template <typename Shown>
+  bool ReadUntilScreen(Shown shown, int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (!shown(Screen())) {
+      if (Left(deadline) == 0 || ReadSome(Left(deadline)) < 0) return false;
+    }
+    return true;
+  }
+
+  // The screen, one row a line, for a failure message.
+  std::string ScreenText() const {
+    std::string text;
+    for (const std::string& row : Screen()) text += "  |" + row + "\n";
+    return text;
   }
 
   // The terminal's modes, as the program left them.
@@ -210,6 +308,18 @@ class PtyTest : public ::testing::Test {
 
   bool StillRunning() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
 
+  // Reads what the program has written, without waiting for more.
+  void ReadAvailable() {
+    while (ReadSome(0) > 0) {
+    }
+  }
+
+  // Reads what the program wrote before it ended.
+  void ReadToEnd() {
+    while (ReadSome(1000) > 0) {
+    }
+  }
+
   // The next report of the job-control parent, or 0 after 5 s.
   char Report() {
     pollfd p = {report_[0], POLLIN, 0};
@@ -228,6 +338,8 @@ class PtyTest : public ::testing::Test {
 
   pid_t pid_ = -1;
   int fd_ = -1;
+  std::size_t columns_ = 80;
+  std::vector<std::string> folders_;
   int report_[2] = {-1, -1};
   int command_[2] = {-1, -1};
   bool exited_ = false;

@@ -23,12 +23,14 @@ TEST_F(PtyTest, PauseWaitsForOneKeyAndRestoresTheTerminal) {
   Type("x");  // a key without Enter ends the wait, and is not echoed
   ASSERT_TRUE(ReadUntil(kFollowUp));
   EXPECT_EQ(seen_.find('x', seen_.find(kPause)), std::string::npos);
-  EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
-  Type("7\n");  // line editing and echo are back
+  Type("7\n");  // typed and echoed again
   ASSERT_TRUE(ReadUntil("7\r\n"));
   ASSERT_TRUE(ReadUntil(kMenu));
   Type("0\n");
   EXPECT_EQ(EndStatus(), 1);
+  // Had the pause not given the terminal its modes back, the line editor
+  // would have taken the pause's for the terminal's own, and left them.
+  EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
 }
 
 TEST_F(PtyTest, PauseLeavesAnswersTypedAheadForTheNextAnswer) {

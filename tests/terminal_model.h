@@ -12,10 +12,12 @@
 namespace pty_testing {
 
 // A terminal that `width` columns wide shows what is written to it: carriage
-// returns, line ends, overwritten characters, lines wrapped at the last
-// column (as a VT100 does: the wrap waits for the next character), the
-// cursor moved up (ESC [ n A) and the display erased from the cursor on
-// (ESC [ J, ESC [ K); other escape sequences are left out. Narrowed, it
+// returns, line ends, backspaces, overwritten characters, lines wrapped at
+// the last column (as a VT100 does: the wrap waits for the next character)
+// unless autowrap is off (ESC [ ? 7 l), the cursor moved (ESC [ n A, B, C,
+// D, G), the display erased from the cursor on (ESC [ J, ESC [ K),
+// characters deleted (ESC [ n P) or inserted (ESC [ n @, and in insert
+// mode, ESC [ 4 h); other escape sequences are left out. Narrowed, it
 // re-flows its lines as most terminals do: a wrapped line is one line, laid
 // out anew on the new width, the cursor at the same place within it.
 class Terminal {
@@ -31,16 +33,25 @@ class Terminal {
       } else if (c == '\n') {
         NextRow();
         wrap_pending_ = false;
+      } else if (c == '\b') {
+        if (column_ > 0 && !wrap_pending_) --column_;
+        wrap_pending_ = false;
+      } else if (c == '\a') {
+        // the bell shows nothing
       } else if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+        i += 2;
+        const bool private_mode = i < output.size() && output[i] == '?';
+        if (private_mode) ++i;
         std::size_t count = 0;
-        for (i += 2; i < output.size() && std::isdigit(output[i]); ++i) {
+        for (; i < output.size() && std::isdigit(output[i]); ++i) {
           count = count * 10 + static_cast<std::size_t>(output[i] - '0');
         }
         while (i < output.size() &&
-               !std::isalpha(static_cast<unsigned char>(output[i]))) {
+               !std::isalpha(static_cast<unsigned char>(output[i])) &&
+               output[i] != '@') {
           ++i;
         }
-        if (i < output.size()) Control(output[i], count);
+        if (i < output.size()) Control(output[i], count, private_mode);
       } else {
         Put(c);
       }
@@ -114,25 +125,54 @@ class Terminal {
     }
     std::string& line = rows_[row_];
     if (line.size() <= column_) line.resize(column_ + 1, ' ');
-    line[column_] = c;
-    if (column_ + 1 == width_) {
-      wrap_pending_ = true;
+    if (insert_) {
+      line.insert(column_, 1, c);
+      if (line.size() > width_) line.resize(width_);
     } else {
+      line[column_] = c;
+    }
+    if (column_ + 1 < width_) {
       ++column_;
+    } else if (autowrap_) {
+      wrap_pending_ = true;
     }
   }
 
-  void Control(char final, std::size_t count) {
-    if (final == 'A') {
-      row_ -= std::min(row_, std::max<std::size_t>(count, 1));
-      wrap_pending_ = false;
-    } else if (final == 'K' || final == 'J') {
-      if (rows_[row_].size() > column_) rows_[row_].resize(column_);
-      if (final == 'J') {
-        rows_.resize(row_ + 1);
-        wrapped_.resize(row_ + 1);
-        wrapped_[row_] = false;
-      }
+  void Control(char final, std::size_t count, bool private_mode) {
+    const std::size_t n = std::max<std::size_t>(count, 1);
+    std::string& line = rows_[row_];
+    if (final == 'h' || final == 'l') {
+      if (private_mode && count == 7) autowrap_ = final == 'h';
+      if (!private_mode && count == 4) insert_ = final == 'h';
+      return;
+    }
+    wrap_pending_ = false;
+    switch (final) {
+      case 'A': row_ -= std::min(row_, n); break;
+      case 'B':
+        for (std::size_t k = 0; k < n; ++k) NextRow();
+        break;
+      case 'C': column_ = std::min(column_ + n, width_ - 1); break;
+      case 'D': column_ -= std::min(column_, n); break;
+      case 'G': column_ = std::min(n, width_) - 1; break;
+      case 'P':
+        if (line.size() > column_) line.erase(column_, n);
+        break;
+      case '@':
+        if (line.size() > column_) {
+          line.insert(column_, n, ' ');
+          if (line.size() > width_) line.resize(width_);
+        }
+        break;
+      case 'K':
+      case 'J':
+        if (line.size() > column_) line.resize(column_);
+        if (final == 'J') {
+          rows_.resize(row_ + 1);
+          wrapped_.resize(row_ + 1);
+          wrapped_[row_] = false;
+        }
+        break;
     }
   }
 
@@ -142,6 +182,8 @@ class Terminal {
   std::size_t row_ = 0;
   std::size_t column_ = 0;
   bool wrap_pending_ = false;
+  bool autowrap_ = true;
+  bool insert_ = false;
 };
 
 inline std::vector<std::string> Render(const std::string& output,

@@ -1,4 +1,4 @@
-#include "console.h"
+#include "input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +8,27 @@
 #include <streambuf>
 #include <string>
 
+#include "console.h"
+#include "console_run.h"
+
 namespace {
 
 // Points the console at in-memory streams for the length of one test.
-class ConsoleTest : public ::testing::Test {
+class InputTest : public ::testing::Test {
  protected:
+  // Path answers are read with both quotes and escapes, on every platform.
   void Type(const std::string& typed) {
     in_.str(typed);
     in_.clear();
     UseConsoleStreams(in_, out_);
+    CurrentRun().path_syntax = kPosixPathSyntax;
   }
-  // What an answer left in the input for the next one.
+  // What an answer left in the input for the next one: what the console
+  // read and did not take, then what it did not read.
   std::string Rest() {
-    return std::string(std::istreambuf_iterator<char>(in_), {});
+    const ConsoleRun& run = CurrentRun();
+    return run.queue.substr(run.queue_start) +
+           std::string(std::istreambuf_iterator<char>(in_), {});
   }
   std::istringstream in_;
   std::ostringstream out_;
@@ -33,7 +41,7 @@ struct NumberCase {
   const char* rest;
 };
 
-TEST_F(ConsoleTest, ReadNumberTakesSignedDecimalsAndLeavesTheRest) {
+TEST_F(InputTest, ReadNumberTakesSignedDecimalsAndLeavesTheRest) {
   const NumberCase cases[] = {
       {"5\n", true, 5, "\n"},
       {"  \n\t 42 rest\n", true, 42, " rest\n"},
@@ -65,7 +73,7 @@ TEST_F(ConsoleTest, ReadNumberTakesSignedDecimalsAndLeavesTheRest) {
   }
 }
 
-TEST_F(ConsoleTest, ReadNumberMeetsEndOfInputOnlyWhenNoAnswerIsLeft) {
+TEST_F(InputTest, ReadNumberMeetsEndOfInputOnlyWhenNoAnswerIsLeft) {
   std::int32_t value = 77;
   Type("  \n\t");
   EXPECT_FALSE(ReadNumber(value));
@@ -80,7 +88,7 @@ TEST_F(ConsoleTest, ReadNumberMeetsEndOfInputOnlyWhenNoAnswerIsLeft) {
   EXPECT_EQ(value, 8);
 }
 
-TEST_F(ConsoleTest, ReadKeyReportsAnAnswerThatIsNoNumber) {
+TEST_F(InputTest, ReadKeyReportsAnAnswerThatIsNoNumber) {
   std::int32_t key = 77;
   Type("abc\n");
   EXPECT_FALSE(ReadKey(key));
@@ -112,21 +120,26 @@ class TypedSoFar : public std::streambuf {
   bool waited_ = false;
 };
 
-TEST(ConsoleAtATerminal, AnAnswerNeverWaitsPastItsOwnLine) {
+TEST(InputAtATerminal, AnAnswerNeverWaitsPastItsOwnLine) {
   const struct {
     const char* line;
-    bool word;  // a word answer, else a numeric one
+    char kind;  // 'n': a numeric answer, 'w': a word, 'p': a path
   } cases[] = {
-      {"5\n", false},
-      {"  -12\n", false},
+      {"5\n", 'n'},
+      {"  -12\n", 'n'},
       // No number: the line is discarded, and nothing after it awaited.
-      {"abc\n", false},
-      {"99999999999\n", false},
-      {"+\n", false},
-      {"12abc\n", false},
-      {" le monde\n", false},  // what a text with blanks leaves behind
-      {"Bonjour\n", true},
-      {"\n\n  Bonjour\n", true},
+      {"abc\n", 'n'},
+      {"99999999999\n", 'n'},
+      {"+\n", 'n'},
+      {"12abc\n", 'n'},
+      {" le monde\n", 'n'},  // what a text with blanks leaves behind
+      {"Bonjour\n", 'w'},
+      {"\n\n  Bonjour\n", 'w'},
+      // A quote is looked for to the end of its line, and no further.
+      {"\"Mes documents/note.txt\"\n", 'p'},
+      {"\"pas ferme\n", 'p'},
+      {"'rapport final'   \n", 'p'},
+      {"Mes\\ documents/x\n", 'p'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -134,9 +147,12 @@ TEST(ConsoleAtATerminal, AnAnswerNeverWaitsPastItsOwnLine) {
     std::istream in(&typed);
     std::ostringstream out;
     UseConsoleStreams(in, out);
-    if (c.word) {
+    if (c.kind == 'w') {
       char word[10] = {};
       ReadWord(word, sizeof word);
+    } else if (c.kind == 'p') {
+      std::string path;
+      ReadPath(&path);
     } else {
       std::int32_t number = 0;
       ReadNumber(number);
@@ -145,7 +161,7 @@ TEST(ConsoleAtATerminal, AnAnswerNeverWaitsPastItsOwnLine) {
   }
 }
 
-TEST_F(ConsoleTest, ReadWordStopsBeforeWhitespace) {
+TEST_F(InputTest, ReadWordStopsBeforeWhitespace) {
   char buffer[10] = {};
   Type("\n  \t hello world\n");
   EXPECT_EQ(ReadWord(buffer, sizeof buffer), 5u);
@@ -153,7 +169,7 @@ TEST_F(ConsoleTest, ReadWordStopsBeforeWhitespace) {
   EXPECT_EQ(Rest(), " world\n");
 }
 
-TEST_F(ConsoleTest, ReadWordKeepsBytesAboveAsciiAndStopsOnEveryWhitespace) {
+TEST_F(InputTest, ReadWordKeepsBytesAboveAsciiAndStopsOnEveryWhitespace) {
   for (const char* separator : {" ", "\t", "\n", "\v", "\f", "\r"}) {
     SCOPED_TRACE(static_cast<int>(*separator));
     char buffer[10] = {};
@@ -164,7 +180,7 @@ TEST_F(ConsoleTest, ReadWordKeepsBytesAboveAsciiAndStopsOnEveryWhitespace) {
   }
 }
 
-TEST_F(ConsoleTest, ReadWordCutsAnOverlongWordAndDiscardsItsRest) {
+TEST_F(InputTest, ReadWordCutsAnOverlongWordAndDiscardsItsRest) {
   char buffer[6] = {0, 0, 0, 0, 0, 'Z'};
   Type("abcdefghij next");
   // The whole length is reported, so that a caller can tell it was cut.
@@ -173,7 +189,7 @@ TEST_F(ConsoleTest, ReadWordCutsAnOverlongWordAndDiscardsItsRest) {
   EXPECT_EQ(Rest(), " next");
 }
 
-TEST_F(ConsoleTest, ReadWordMeetsEndOfInput) {
+TEST_F(InputTest, ReadWordMeetsEndOfInput) {
   char buffer[4] = {};
   Type(" \n ");
   EXPECT_EQ(ReadWord(buffer, sizeof buffer), 0u);
@@ -184,62 +200,47 @@ TEST_F(ConsoleTest, ReadWordMeetsEndOfInput) {
   EXPECT_FALSE(InputEnded());
 }
 
-TEST_F(ConsoleTest, ScreenFurnitureOffATerminal) {
-  Type("still here");
-  ClearScreen();
-  ShowProgress("Progression : 50 %");  // a terminal's alone
-  EraseProgress();
-  ScreenHeader(2);
-  PromptMarker();
-  Pause();
-  EXPECT_EQ(out_.str(),
-            "\f"
-            "---------------------------\n"
-            "Velmora 1.3 by Tandrel\n"
-            "---------------------------\n"
-            "\n\n"
-            ">"
-            "Appuyez sur une touche pour continuer...\n");
-  EXPECT_EQ(Rest(), "still here");  // the pause consumes no input
-}
-
-TEST(KeyLength, TakesOneKeyOfWhatTheTerminalDelivered) {
+// Path answers as the console reads them from its input: the quoting
+// itself is path_answer_test.cpp's; here, what is left for the next answer
+// and how the line is read ahead for a closing quote.
+TEST_F(InputTest, ReadPathLeavesTheRestOfTheLineForTheNextAnswer) {
   const struct {
-    const char* bytes;
-    std::size_t length;
+    const char* typed;
+    const char* path;
+    const char* rest;
   } cases[] = {
-      {"", 0},
-      {"x", 1},
-      {" 1\n", 1},        // a key, then the next answer
-      {"\x1b", 1},        // Escape alone
-      {"\x1b[A1\n", 3},   // an arrow
-      {"\x1b[1;5C", 6},   // Ctrl with an arrow
-      {"\x1b[15~x", 5},   // F5
-      {"\x1bOP", 3},      // F1
-      {"\x1bx", 2},       // Alt with x
-      {"\x1b[", 2},       // a sequence cut short
-      {"\xc3\xa9 1", 2},  // UTF-8
-      {"\xe2\x82\xac\n", 3},
-      {"\xf0\x9f\x98\x80x", 4},
-      {"\xe9"
-       "1\n",
-       1},  // ISO 8859-1: one byte a character
-      {"\xc3", 1},
+      {"\n  \"Mes documents/note.txt\" out.vel 3\n", "Mes documents/note.txt",
+       " out.vel 3\n"},
+      {"plain.txt out.vel\n", "plain.txt", " out.vel\n"},
+      {"rapport\\ \\(final\\).txt\n", "rapport (final).txt", "\n"},
+      // Not closed on its line: the word as typed; the next line is not
+      // the quote's.
+      {"\"Mes documents\nsuite\"\n", "\"Mes", " documents\nsuite\"\n"},
+      // Closed at the very end of the input.
+      {"'a b'", "a b", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(KeyLength(c.bytes), c.length);
+    SCOPED_TRACE(c.typed);
+    Type(c.typed);
+    std::string path;
+    EXPECT_TRUE(ReadPath(&path));
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(Rest(), c.rest);
   }
 }
 
-TEST_F(ConsoleTest, WritesNumbersInPlainDecimalAndBytesRaw) {
-  Type("");
-  WriteNumber(INT_MIN);
-  WriteNumber(0);
-  WriteNumber(12);
-  WriteByte(0);
-  WriteByte(0xff);
-  EXPECT_EQ(out_.str(), std::string("-2147483648012\0\xff", 16));
+TEST_F(InputTest, ReadPathCutsAWordBeyondItsLookaheadAndDiscardsItsRest) {
+  const std::string word(200000, 'a');
+  Type(word + "\\ b c\nnext");
+  std::string path;
+  EXPECT_TRUE(ReadPath(&path));
+  EXPECT_GT(path.size(), 199u);  // named, too long for any path
+  EXPECT_LT(path.size(), word.size());
+  EXPECT_EQ(Rest(), " c\nnext");
+
+  Type(" \n\t");
+  EXPECT_FALSE(ReadPath(&path));
+  EXPECT_TRUE(InputEnded());
 }
 
 }  // namespace

@@ -1,0 +1,358 @@
+// POSIX line editing, through the editline library (libedit). The library
+// draws and edits the line; the program keeps its own signal handling (the
+// library's would send signals on to the whole process group), reads the
+// keys itself (so that a stop, a resize and a non-blocking input are met
+// the program's way, and every byte comes back as typed), reads no
+// configuration file and writes no history file.
+#include "line_editor.h"
+
+#include <dirent.h>
+#include <histedit.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "path_completion.h"
+#include "platform.h"
+#include "terminal_posix.h"
+#include "terminal_text.h"
+
+struct LineEditor {
+  EditLine* edit = nullptr;
+  HistoryW* history = nullptr;
+  std::wstring prompt;    // drawn before the line
+  std::string undecoded;  // bytes read that make no character yet
+  std::wstring decoded;   // characters read, not yet handed to the library
+  bool modes_noted = false;
+  std::wstring listed_at;  // the line when Tab last met several names
+};
+
+void LineEditorCloser::operator()(LineEditor* editor) const {
+  if (editor->edit != nullptr) el_end(editor->edit);
+  if (editor->history != nullptr) history_wend(editor->history);
+  delete editor;
+}
+
+namespace {
+
+// A byte that the terminal's character set does not read as part of a
+// character stands for itself as one of 128 code points that no character
+// set produces (U+DC80 to U+DCFF), so that the line comes back exactly as
+// typed whatever the locale.
+constexpr wchar_t kRawByte = 0xDC00;
+
+bool IsRawByte(wchar_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+// Decodes the front of `bytes` into `characters` while it makes whole
+// characters; an incomplete character at its end stays there.
+void Decode(std::string* bytes, std::wstring* characters) {
+  while (!bytes->empty()) {
+    std::mbstate_t state{};
+    wchar_t c = 0;
+    std::size_t n = std::mbrtowc(&c, bytes->data(), bytes->size(), &state);
+    if (n == static_cast<std::size_t>(-2)) return;
+    if (n == static_cast<std::size_t>(-1)) {
+      c = static_cast<wchar_t>(kRawByte +
+                               static_cast<unsigned char>((*bytes)[0]));
+      n = 1;
+    } else if (n == 0) {
+      n = 1;  // a zero byte
+    }
+    characters->push_back(c);
+    bytes->erase(0, n);
+  }
+}
+
+std::wstring Characters(std::string_view bytes) {
+  std::string rest(bytes);
+  std::wstring characters;
+  Decode(&rest, &characters);
+  std::transform(
+      rest.begin(), rest.end(), std::back_inserter(characters), [](char byte) {
+        return static_cast<wchar_t>(kRawByte +
+                                    static_cast<unsigned char>(byte));
+      });
+  return characters;
+}
+
+std::string Bytes(std::wstring_view characters) {
+  std::string bytes;
+  char buffer[MB_LEN_MAX];
+  for (const wchar_t c : characters) {
+    if (IsRawByte(c)) {
+      bytes += static_cast<char>(c - kRawByte);
+      continue;
+    }
+    std::mbstate_t state{};
+    const std::size_t n = std::wcrtomb(buffer, c, &state);
+    if (n != static_cast<std::size_t>(-1)) bytes.append(buffer, n);
+  }
+  return bytes;
+}
+
+LineEditor* EditorOf(EditLine* edit) {
+  void* editor = nullptr;
+  el_get(edit, EL_CLIENTDATA, &editor);
+  return static_cast<LineEditor*>(editor);
+}
+
+wchar_t* Prompt(EditLine* edit) { return EditorOf(edit)->prompt.data(); }
+
+// What happened to the terminal while a read waited: a continued program
+// draws its line again (the shell wrote over it), a resized terminal is
+// measured again.
+void MeetTerminalEvents(EditLine* edit) {
+  if (TakeResized()) el_resize(edit);
+  if (TakeContinued()) el_set(edit, EL_REFRESH);
+}
+
+// Reads the next character for the library from standard input, a byte at
+// a time, so that lines typed ahead stay in the terminal for the next
+// answers. 1 with a character, 0 at the end of input, -1 on an error.
+int ReadCharacter(EditLine* edit, wchar_t* c) {
+  LineEditor* editor = EditorOf(edit);
+  if (!editor->modes_noted) {
+    // The library has set its modes by now: those a continue sets again.
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) SetHeldModes(modes);
+    editor->modes_noted = true;
+  }
+  while (editor->decoded.empty()) {
+    MeetTerminalEvents(edit);
+    if (!WaitForInput()) continue;
+    char byte = 0;
+    const ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n == 1) {
+      editor->undecoded += byte;
+      Decode(&editor->undecoded, &editor->decoded);
+    } else if (n == 0) {
+      if (editor->undecoded.empty()) return 0;
+      editor->decoded = Characters(editor->undecoded);
+      editor->undecoded.clear();
+    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      return -1;
+    }
+  }
+  *c = editor->decoded.front();
+  editor->decoded.erase(0, 1);
+  return 1;
+}
+
+// The names in `folder` (empty: the current folder) that begin with
+// `prefix`, telling folders (and links to folders) apart.
+std::vector<FolderEntry> ListFolder(const std::string& folder,
+                                    const std::string& prefix) {
+  std::vector<FolderEntry> entries;
+  DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return entries;
+  while (const dirent* entry = readdir(listing)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) {
+      continue;
+    }
+    struct stat status;
+    const bool folder_entry =
+        fstatat(dirfd(listing), entry->d_name, &status, 0) == 0 &&
+        S_ISDIR(status.st_mode);
+    entries.push_back({entry->d_name, folder_entry});
+  }
+  closedir(listing);
+  return entries;
+}
+
+// The line as it stands, with a mark where the cursor is.
+std::wstring LineState(EditLine* edit) {
+  const LineInfoW* line = el_wline(edit);
+  std::wstring state(line->buffer, line->cursor);
+  state += L'\0';
+  state.append(line->cursor, line->lastchar);
+  return state;
+}
+
+// The columns that `text` takes on the terminal.
+std::size_t Width(std::wstring_view text) {
+  std::size_t width = 0;
+  for (const wchar_t c : text) {
+    const int columns = IsRawByte(c) ? 4 : wcwidth(c);  // "\ooo" for a byte
+    width += columns > 0 ? static_cast<std::size_t>(columns) : 0;
+  }
+  return width;
+}
+
+// Lists `choices` under the whole line, then draws the prompt and the line
+// again below them.
+void ListChoices(LineEditor* editor, EditLine* edit,
+                 const std::vector<std::string>& choices) {
+  const std::size_t columns = TerminalColumns();
+  const LineInfoW* line = el_wline(edit);
+  const std::size_t prompt = Width(editor->prompt);
+  const std::size_t cursor =
+      prompt +
+      Width(std::wstring_view(line->buffer, line->cursor - line->buffer));
+  const std::size_t end =
+      prompt +
+      Width(std::wstring_view(line->buffer, line->lastchar - line->buffer));
+  std::string text;
+  if (end / columns > cursor / columns) {
+    text += "\x1b[" + std::to_string(end / columns - cursor / columns) + "B";
+  }
+  text += "\r\n";
+  for (const std::string& row : ChoiceRows(choices, columns - 1)) {
+    text += row;
+    text += "\r\n";
+  }
+  WriteStandardOutput(text.data(), text.size());
+  el_set(edit, EL_REFRESH);
+}
+
+// Tab at a path answer: completes the name before the cursor as far as the
+// names that fit agree; where several fit, the next Tab lists them.
+unsigned char CompleteFileName(EditLine* edit, int) {
+  LineEditor* editor = EditorOf(edit);
+  const LineInfoW* line = el_wline(edit);
+  const TypedPath typed = PathBeforeCursor(
+      Bytes(std::wstring_view(line->buffer, line->cursor - line->buffer)),
+      kPosixPathSyntax);
+  const std::string folder = FolderOf(typed);
+  const Completion completion =
+      Complete(typed, ListFolder(folder, typed.name.substr(folder.size())),
+               kPosixPathSyntax);
+  if (!completion.insert.empty()) {
+    if (el_winsertstr(edit, Characters(completion.insert).c_str()) != 0) {
+      return CC_ERROR;
+    }
+    editor->listed_at =
+        completion.choices.size() > 1 ? LineState(edit) : std::wstring();
+    return CC_REFRESH;
+  }
+  if (completion.choices.size() > 1 && editor->listed_at == LineState(edit)) {
+    ListChoices(editor, edit, completion.choices);
+    return CC_NORM;
+  }
+  editor->listed_at = LineState(edit);
+  return CC_ERROR;
+}
+
+// Ctrl+D: the end of input on an empty line, which shows nothing, as at a
+// terminal without the editor; otherwise it deletes the character under
+// the cursor.
+unsigned char EndOrDelete(EditLine* edit, int) {
+  const LineInfoW* line = el_wline(edit);
+  if (line->buffer == line->lastchar) return CC_EOF;
+  if (line->cursor == line->lastchar) return CC_ERROR;
+  el_cursor(edit, 1);
+  el_deletestr(edit, 1);
+  return CC_REFRESH;
+}
+
+// The editor reads and draws characters in the terminal's character set,
+// as the environment names it; named but not installed, UTF-8 is read as
+// such all the same.
+void UseTerminalCharacterSet() {
+  if (std::setlocale(LC_CTYPE, "") != nullptr &&
+      std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") != 0) {
+    return;
+  }
+  if (NamesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                std::getenv("LANG"))) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+// The keys: emacs, with the sequences of the Home, End and Delete keys and
+// of Ctrl with the arrows that terminals send beside those the library
+// knows.
+void BindKeys(EditLine* edit) {
+  el_set(edit, EL_EDITOR, "emacs");
+  // Wide names: the library keeps them as given (it copies narrow ones,
+  // and never frees the copies).
+  el_wset(edit, EL_ADDFN, L"velmora-complete", L"Complete a file name",
+          CompleteFileName);
+  el_wset(edit, EL_ADDFN, L"velmora-end-or-delete",
+          L"End the input on an empty line, else delete a character",
+          EndOrDelete);
+  const char* const bindings[][2] = {
+      {"\\e[1~", "ed-move-to-beg"},  {"\\e[7~", "ed-move-to-beg"},
+      {"\\e[4~", "ed-move-to-end"},  {"\\e[8~", "ed-move-to-end"},
+      {"\\e[1;5D", "ed-prev-word"},  {"\\e[1;5C", "em-next-word"},
+      {"^W", "ed-delete-prev-word"}, {"^D", "velmora-end-or-delete"},
+  };
+  for (const auto& binding : bindings) {
+    el_set(edit, EL_BIND, binding[0], binding[1], nullptr);
+  }
+}
+
+}  // namespace
+
+bool LineEditingWanted() {
+  termios modes;
+  return StandardInputIsTerminal() && StandardOutputIsTerminal() &&
+         tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+}
+
+LineEditorHandle OpenLineEditor() {
+  UseTerminalCharacterSet();
+  LineEditorHandle editor(new LineEditor);
+  editor->edit = el_init_fd("velmora", stdin, stdout, stderr, STDIN_FILENO,
+                            STDOUT_FILENO, STDERR_FILENO);
+  editor->history = history_winit();
+  if (editor->edit == nullptr || editor->history == nullptr) return nullptr;
+  HistEventW event;
+  history_w(editor->history, &event, H_SETSIZE, 100);
+  history_w(editor->history, &event, H_SETUNIQUE, 1);
+  EditLine* edit = editor->edit;
+  el_set(edit, EL_CLIENTDATA, editor.get());
+  el_set(edit, EL_SIGNAL, 0);
+  el_wset(edit, EL_HIST, history_w, editor->history);
+  el_wset(edit, EL_PROMPT, Prompt);
+  el_wset(edit, EL_GETCFN, ReadCharacter);
+  BindKeys(edit);
+  return editor;
+}
+
+bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
+                    bool complete_paths, std::string* line) {
+  EditLine* edit = editor->edit;
+  editor->prompt = Characters(prompt);
+  editor->listed_at.clear();
+  editor->modes_noted = false;
+  el_set(edit, EL_BIND, "^I", complete_paths ? "velmora-complete" : "ed-insert",
+         nullptr);
+  if (!HoldTerminal(kWaitForInput)) return false;
+  // No echo from here on: the library draws the prompt before it sets its
+  // own modes, and a line typed as soon as the prompt shows would otherwise
+  // be echoed by the terminal as well.
+  termios quiet;
+  if (tcgetattr(STDIN_FILENO, &quiet) == 0) {
+    quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    SetHeldModes(quiet);
+  }
+  int count = 0;
+  const wchar_t* typed = el_wgets(edit, &count);
+  // The library sets modes of its own making when it ends a line: those
+  // the terminal had are set again.
+  LetGoOfTerminal();
+  if (typed == nullptr || count <= 0) return false;
+  const std::wstring text(typed, static_cast<std::size_t>(count));
+  const std::wstring entry = text.substr(0, text.find(L'\n'));
+  if (!entry.empty()) {
+    HistEventW event;
+    history_w(editor->history, &event, H_ENTER, entry.c_str());
+  }
+  *line = Bytes(text);
+  return true;
+}

@@ -1,0 +1,128 @@
+#include "path_completion.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// Whether `c`, in a name, can be typed so that a path answer reads it
+// back: inside quotes, all but a line end and the quote itself; outside,
+// all but whitespace other than the blank and the tab, which are escaped
+// where escapes are read.
+bool CanBeTyped(char c, char quote, const PathSyntax& syntax) {
+  if (c == '\n') return false;
+  if (quote != '\0') return c != quote;
+  return !IsWhitespace(c) ||
+         (syntax.backslash_escapes && (c == ' ' || c == '\t'));
+}
+
+bool CanBeTyped(std::string_view name, char quote, const PathSyntax& syntax) {
+  return std::all_of(name.begin(), name.end(),
+                     [&](char c) { return CanBeTyped(c, quote, syntax); });
+}
+
+// `text`, part of a name that can be typed, as it must be typed: behind a
+// backslash where a path answer reads one, as it is inside quotes.
+std::string Typed(std::string_view text, char quote, const PathSyntax& syntax) {
+  std::string typed;
+  for (const char c : text) {
+    if (quote == '\0' && syntax.backslash_escapes && IsEscapedInPaths(c)) {
+      typed += '\\';
+    }
+    typed += c;
+  }
+  return typed;
+}
+
+std::size_t SharedLength(const std::string& a, const std::string& b) {
+  std::size_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+TypedPath PathBeforeCursor(std::string_view before_cursor,
+                           const PathSyntax& syntax) {
+  std::size_t i = 0;
+  while (true) {
+    while (i < before_cursor.size() && IsWhitespace(before_cursor[i])) ++i;
+    const std::string_view rest = before_cursor.substr(i);
+    if (rest.empty()) return {};
+    const PathAnswer read = ParsePathAnswer(rest, false, syntax);
+    if (IsPathQuote(rest[0], syntax) && !read.quoted) {
+      // A quote opened and not closed: the cursor is inside it.
+      return {rest[0], std::string(rest.substr(1))};
+    }
+    if (read.taken == rest.size()) return {'\0', read.path};
+    // A path read whole before the cursor, a blank after it: the cursor is
+    // on a word of its own.
+    i += read.taken;
+  }
+}
+
+std::string FolderOf(const TypedPath& typed) {
+  const std::size_t slash = typed.name.rfind('/');
+  return slash == std::string::npos ? std::string()
+                                    : typed.name.substr(0, slash + 1);
+}
+
+Completion Complete(const TypedPath& typed,
+                    const std::vector<FolderEntry>& entries,
+                    const PathSyntax& syntax) {
+  const std::string prefix = typed.name.substr(FolderOf(typed).size());
+  std::vector<const FolderEntry*> fitting;
+  for (const FolderEntry& entry : entries) {
+    if (entry.name == "." || entry.name == ".." ||
+        entry.name.compare(0, prefix.size(), prefix) != 0 ||
+        (entry.name[0] == '.' && prefix.empty())) {
+      continue;
+    }
+    if (CanBeTyped(entry.name, typed.quote, syntax)) {
+      fitting.push_back(&entry);
+    }
+  }
+  Completion completion;
+  if (fitting.empty()) return completion;
+  std::size_t shared = fitting[0]->name.size();
+  for (const FolderEntry* entry : fitting) {
+    shared = std::min(shared, SharedLength(fitting[0]->name, entry->name));
+    completion.choices.push_back(entry->name + (entry->folder ? "/" : ""));
+  }
+  completion.insert = Typed(std::string_view(fitting[0]->name)
+                                .substr(prefix.size(), shared - prefix.size()),
+                            typed.quote, syntax);
+  if (fitting.size() == 1) {
+    completion.choices.clear();
+    if (fitting[0]->folder) {
+      completion.insert += '/';
+    } else if (typed.quote != '\0') {
+      completion.insert += typed.quote;
+    }
+  }
+  std::sort(completion.choices.begin(), completion.choices.end());
+  return completion;
+}
+
+std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
+                                    std::size_t columns) {
+  std::size_t widest = 0;
+  for (const std::string& choice : choices) {
+    widest = std::max(widest, choice.size());
+  }
+  const std::size_t width = widest + 2;
+  const std::size_t across = std::max<std::size_t>(1, columns / width);
+  const std::size_t rows = (choices.size() + across - 1) / across;
+  std::vector<std::string> lines(rows);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    std::string& line = lines[i % rows];
+    if (i >= rows)
+      line.resize(line.size() + width - choices[i - rows].size(), ' ');
+    line += choices[i];
+  }
+  return lines;
+}

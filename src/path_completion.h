@@ -1,0 +1,56 @@
+// Tab completion of a file name in a path answer: what the path being
+// typed names so far, and what completing it writes, so that every name
+// written reads back, as a path answer, as the file it names.
+#ifndef VELMORA_PATH_COMPLETION_H_
+#define VELMORA_PATH_COMPLETION_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "path_answer.h"
+
+// The path being typed where the cursor is.
+struct TypedPath {
+  char quote = '\0';  // the quote it opened and has not closed, if any
+  std::string name;   // the path named so far, its quotes and escapes read
+};
+
+// The path that ends at the end of `before_cursor` (the line typed so
+// far, up to the cursor), read as a path answer reads the words of a line.
+TypedPath PathBeforeCursor(std::string_view before_cursor,
+                           const PathSyntax& syntax);
+
+// The folder whose names complete `typed`: its path up to the last "/";
+// empty for the current folder.
+std::string FolderOf(const TypedPath& typed);
+
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+};
+
+struct Completion {
+  // Written at the cursor: the rest of the one name that fits, with "/"
+  // after a folder and the closing quote after a file named in quotes; or
+  // what all the names that fit share beyond what is typed.
+  std::string insert;
+  // The names that fit, sorted, folders with their "/", when several do.
+  std::vector<std::string> choices;
+};
+
+// Completes `typed` from `entries`, the names in FolderOf(typed). Names
+// starting with a dot fit only a name typed with its dot. A name that
+// cannot be written so that it reads back (a line end in it, say) is
+// passed over.
+Completion Complete(const TypedPath& typed,
+                    const std::vector<FolderEntry>& entries,
+                    const PathSyntax& syntax);
+
+// `choices` in columns, down then across, each column as wide as the
+// widest choice and two blanks, within `columns` columns: the rows.
+std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
+                                    std::size_t columns);
+
+#endif  // VELMORA_PATH_COMPLETION_H_

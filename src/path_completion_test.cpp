@@ -1,0 +1,136 @@
+#include "path_completion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "path_answer.h"
+
+namespace {
+
+TEST(PathCompletionTest, ThePathBeforeTheCursorIsReadAsAnAnswerReadsIt) {
+  const struct {
+    const char* before_cursor;
+    char quote;
+    const char* name;
+  } cases[] = {
+      {"", '\0', ""},
+      {"doc", '\0', "doc"},
+      {"  /home/u/Mes", '\0', "/home/u/Mes"},
+      {"plain.txt out", '\0', "out"},  // the second answer on the line
+      {"plain.txt ", '\0', ""},
+      {"Mes\\ doc", '\0', "Mes doc"},
+      {"rapport\\ \\(f", '\0', "rapport (f"},
+      {"\"Mes doc", '"', "Mes doc"},
+      {"'/home/u/Mes doc", '\'', "/home/u/Mes doc"},
+      {"\"a b\" \"c d", '"', "c d"},
+      {"\"a b\" c", '\0', "c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before_cursor);
+    const TypedPath typed = PathBeforeCursor(c.before_cursor, kPosixPathSyntax);
+    EXPECT_EQ(typed.quote, c.quote);
+    EXPECT_EQ(typed.name, c.name);
+  }
+  EXPECT_EQ(FolderOf({'\0', "/home/u/Mes"}), "/home/u/");
+  EXPECT_EQ(FolderOf({'\0', "Mes"}), "");
+  EXPECT_EQ(FolderOf({'\0', "a/"}), "a/");
+}
+
+// What Tab writes must read back, as a path answer, as the name it
+// completes: checked for every case by reading the completed word back.
+TEST(PathCompletionTest, WhatCompletionWritesNamesTheFile) {
+  const std::vector<FolderEntry> folder = {
+      {".", true},
+      {"..", true},
+      {".cache", true},
+      {"Mes documents", true},
+      {"rapport (final).txt", false},
+      {"r&d=$1", false},
+      {"notes", false},
+      {"nouveau", false},
+      {"plain.txt", false},
+      {"ligne\nbrisee", false},
+      {"it's", false},
+  };
+  const struct {
+    const char* typed;  // before the cursor
+    const char* insert;
+    const char* names;  // the file that the completed word names
+  } cases[] = {
+      {"pl", "ain.txt", "plain.txt"},
+      {"Mes", "\\ documents/", "Mes documents/"},
+      {"rap", "port\\ \\(final\\).txt", "rapport (final).txt"},
+      {"r&", "d\\=\\$1", "r&d=$1"},
+      {"\"Mes", " documents/", "Mes documents/"},
+      {"\"rap", "port (final).txt\"", "rapport (final).txt"},
+      {"'rap", "port (final).txt'", "rapport (final).txt"},
+      {"it", "\\'s", "it's"},
+      {".ca", "che/", ".cache/"},
+      {"ligne", "", ""},  // a line end cannot be typed: passed over
+      {"'it", "", ""},    // nor a quote inside the same quotes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const TypedPath typed = PathBeforeCursor(c.typed, kPosixPathSyntax);
+    const Completion completion = Complete(typed, folder, kPosixPathSyntax);
+    EXPECT_EQ(completion.insert, c.insert);
+    EXPECT_TRUE(completion.choices.empty());
+    if (*c.names != '\0') {
+      // A folder named in quotes: the quote is closed once a name inside
+      // it is typed; closed here.
+      const bool open = typed.quote != '\0' && completion.insert.back() == '/';
+      const std::string word = std::string(c.typed) + completion.insert +
+                               (open ? std::string(1, typed.quote) : "") + "\n";
+      EXPECT_EQ(ParsePathAnswer(word, true, kPosixPathSyntax).path, c.names);
+    }
+  }
+}
+
+TEST(PathCompletionTest, SeveralNamesCompleteAsFarAsTheyAgreeAndAreListed) {
+  const std::vector<FolderEntry> folder = {{"notes", false},
+                                           {"nouveau", true},
+                                           {"note.txt", false},
+                                           {".notes", false},
+                                           {"plain", false}};
+  Completion completion = Complete(PathBeforeCursor("n", kPosixPathSyntax),
+                                   folder, kPosixPathSyntax);
+  EXPECT_EQ(completion.insert, "o");
+  EXPECT_EQ(completion.choices,
+            (std::vector<std::string>{"note.txt", "notes", "nouveau/"}));
+
+  completion = Complete(PathBeforeCursor("not", kPosixPathSyntax), folder,
+                        kPosixPathSyntax);
+  EXPECT_EQ(completion.insert, "e");
+  completion = Complete(PathBeforeCursor("note", kPosixPathSyntax), folder,
+                        kPosixPathSyntax);
+  EXPECT_EQ(completion.insert, "");
+  EXPECT_EQ(completion.choices,
+            (std::vector<std::string>{"note.txt", "notes"}));
+
+  // Names with a dot first only for a name typed with its dot.
+  completion = Complete(PathBeforeCursor("", kPosixPathSyntax), folder,
+                        kPosixPathSyntax);
+  EXPECT_EQ(completion.choices.size(), 4u);
+  completion = Complete(PathBeforeCursor(".", kPosixPathSyntax), folder,
+                        kPosixPathSyntax);
+  EXPECT_EQ(completion.insert, "notes");
+
+  completion = Complete(PathBeforeCursor("x", kPosixPathSyntax), folder,
+                        kPosixPathSyntax);
+  EXPECT_EQ(completion.insert, "");
+  EXPECT_TRUE(completion.choices.empty());
+}
+
+TEST(PathCompletionTest, ChoicesAreListedDownThenAcrossWithinTheColumns) {
+  const std::vector<std::string> choices = {"a", "bb", "ccc", "d", "e"};
+  EXPECT_EQ(ChoiceRows(choices, 80),
+            (std::vector<std::string>{"a    bb   ccc  d    e"}));
+  EXPECT_EQ(ChoiceRows(choices, 12),
+            (std::vector<std::string>{"a    d", "bb   e", "ccc"}));
+  EXPECT_EQ(ChoiceRows(choices, 3),
+            (std::vector<std::string>{"a", "bb", "ccc", "d", "e"}));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The progress line of a long conversion: on a terminal only, shown in
+// place, never wider than the terminal, and gone without a trace when
+// erased, interrupted or not, whatever the terminal did meanwhile (it
+// narrowed and re-flowed the line, it echoed Ctrl+C on it).
+#ifndef VELMORA_PROGRESS_LINE_H_
+#define VELMORA_PROGRESS_LINE_H_
+
+#include <cstddef>
+#include <string_view>
+
+// The columns that a progress line may take now: the terminal's, one to
+// spare, so that it never wraps; 0 off a terminal, where none is shown, so
+// that recorded dialogues stay the same.
+std::size_t ProgressRoom();
+
+// Shows `line`, at most ProgressRoom() wide, in place of the previous
+// progress line.
+void ShowProgress(std::string_view line);
+
+// Blanks the progress line, if one is shown, and leaves the cursor at its
+// start, so that the screen reads as if it had never been there.
+void EraseProgress();
+
+#endif  // VELMORA_PROGRESS_LINE_H_

@@ -1,0 +1,41 @@
+#include "screen.h"
+
+#include <string>
+
+#include "console_run.h"
+#include "input.h"
+#include "output.h"
+#include "platform.h"
+#include "terminal_text.h"
+
+void ClearScreen() {
+  if (CurrentRun().output_is_terminal) {
+    SendHeldRow();
+    ClearTerminal();
+  } else {
+    Write("\f");
+  }
+}
+
+void ScreenHeader(int empty_lines) {
+  WriteLine("---------------------------");
+  WriteLine("Velmora 1.3 by Tandrel");
+  WriteLine("---------------------------");
+  for (int i = 0; i < empty_lines; ++i) WriteLine();
+}
+
+void PromptMarker() { Write(">"); }
+
+void Pause() {
+  Write("Appuyez sur une touche pour continuer...");
+  SendHeldRow();
+  std::string typed_ahead;
+  std::string with_key;
+  if (CurrentRun().input_is_terminal &&
+      WaitForKeyPress(&typed_ahead, &with_key)) {
+    // The key ends the pause; everything else is kept for the answers.
+    KeepForNextAnswers(typed_ahead);
+    KeepForNextAnswers(std::string_view(with_key).substr(KeyLength(with_key)));
+  }
+  WriteLine();
+}

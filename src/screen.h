@@ -1,0 +1,20 @@
+// The furniture of the screens: clearing, the banner, the prompt marker
+// and the pause.
+#ifndef VELMORA_SCREEN_H_
+#define VELMORA_SCREEN_H_
+
+// Erases the console; off a terminal, one form feed marks the new screen.
+void ClearScreen();
+
+// The three banner lines, then empty_lines empty lines.
+void ScreenHeader(int empty_lines);
+
+// ">" written just before an answer is read.
+void PromptMarker();
+
+// Waits for a key press on a terminal (never off one), with its own prompt.
+// The pause takes that one key: whatever arrives with it, or was typed
+// before it, stays in the input for the next answers.
+void Pause();
+
+#endif  // VELMORA_SCREEN_H_

@@ -1,0 +1,52 @@
+#include "screen.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <string>
+
+#include "console.h"
+#include "input.h"
+#include "output.h"
+#include "progress_line.h"
+
+namespace {
+
+TEST(ScreenTest, FurnitureOffATerminal) {
+  std::istringstream in("still here");
+  std::ostringstream out;
+  UseConsoleStreams(in, out);
+  ClearScreen();
+  ShowProgress("Progression : 50 %");  // a terminal's alone
+  EraseProgress();
+  ScreenHeader(2);
+  PromptMarker();
+  Pause();
+  EXPECT_EQ(out.str(),
+            "\f"
+            "---------------------------\n"
+            "Velmora 1.3 by Tandrel\n"
+            "---------------------------\n"
+            "\n\n"
+            ">"
+            "Appuyez sur une touche pour continuer...\n");
+  // The pause consumes no input.
+  char word[16] = {};
+  EXPECT_EQ(ReadWord(word, sizeof word), 5u);
+  EXPECT_STREQ(word, "still");
+}
+
+TEST(OutputTest, WritesNumbersInPlainDecimalAndBytesRaw) {
+  std::istringstream in;
+  std::ostringstream out;
+  UseConsoleStreams(in, out);
+  WriteNumber(INT_MIN);
+  WriteNumber(0);
+  WriteNumber(12);
+  WriteByte(0);
+  WriteByte(0xff);
+  EXPECT_EQ(out.str(), std::string("-2147483648012\0\xff", 16));
+}
+
+}  // namespace

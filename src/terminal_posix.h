@@ -1,0 +1,51 @@
+// POSIX: the terminal while the program holds it in modes of its own (the
+// pause's, the line editor's). The modes it had before are given back
+// before the program stops (Ctrl+Z) and before an ending signal ends it;
+// when the program continues in the foreground, its own are set again.
+#ifndef VELMORA_TERMINAL_POSIX_H_
+#define VELMORA_TERMINAL_POSIX_H_
+
+#include <termios.h>
+
+#include <csignal>
+
+// How a read of the held terminal meets stop, continue and window-size
+// signals: it goes on (the pause), or they are held off but while
+// WaitForInput waits, for the reader to draw its line again (the line
+// editor).
+enum TerminalReader { kKeepReading, kWaitForInput };
+
+// Takes note of standard input's terminal modes, to be given back, and
+// handles stop, continue and window-size signals until the terminal is
+// let go (those inherited as ignored stay ignored). False when standard
+// input has no terminal modes.
+bool HoldTerminal(TerminalReader reader);
+
+// For a kWaitForInput reader: waits until standard input has bytes to
+// read (true), or a stop, continue or window-size signal came (false).
+// Those signals come nowhere else, so that none can slip in between a look
+// at TakeContinued and TakeResized and this wait.
+bool WaitForInput();
+
+// The modes set again when the program continues in the foreground.
+void SetHeldModes(const termios& modes);
+
+// Gives the terminal the modes it had when it was held, and stops handling
+// stop, continue and window-size signals.
+void LetGoOfTerminal();
+
+// True once after the program continued (in the foreground or not), or
+// after the terminal changed size, while it was held.
+bool TakeContinued();
+bool TakeResized();
+
+// For the ending-signal handler: gives the terminal back the modes it had
+// before it was held, if it is. Async-signal-safe.
+void GiveTerminalBackOnSignal();
+
+// Raises `sig` again at the signal's default action (the handler's own
+// saved in `*previous` when given), unblocked on this thread: a stop
+// returns once the program continues. Async-signal-safe.
+void RaiseByDefaultAction(int sig, struct sigaction* previous);
+
+#endif  // VELMORA_TERMINAL_POSIX_H_
