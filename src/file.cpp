@@ -39,13 +39,22 @@ bool ReadPathInto(char* path) {
   return true;
 }
 
+// The name of the file that a typed path names, as the file calls take
+// names; false when it names none (a path refused, bytes that are no
+// characters).
+bool FileName(const char* path, std::string* name) {
+  return path[0] != '\0' && Fs().name_from_typed(path, name);
+}
+
 // Reads the source path and opens it, describing it into `info`. Returns
 // the open source, or none when the input ended or the source could not be
 // opened or described (reported).
 OwnedFile AskSource(char* path, FileInfo* info) {
   PromptMarker();
   if (!ReadPathInto(path)) return OwnedFile();
-  OwnedFile source(path[0] == '\0' ? kNoFile : Fs().open_for_reading(path));
+  std::string name;
+  OwnedFile source(FileName(path, &name) ? Fs().open_for_reading(name.c_str())
+                                         : kNoFile);
   if (!source.is_open() || !Fs().describe(source.get(), info)) {
     ReportFailure("Erreur d'ouverture fichier. Le fichier existe t'il?");
     return OwnedFile();
@@ -72,7 +81,9 @@ bool AskDestinationAndKey(char* path, const char* key_prompt,
 bool Convert(FileHandle source, const FileInfo& source_info, const char* path,
              unsigned char shift) {
   Destination destination;
-  if (path[0] == '\0' || !OpenDestination(path, source_info, &destination)) {
+  std::string name;
+  if (!FileName(path, &name) ||
+      !OpenDestination(name.c_str(), source_info, &destination)) {
     ReportFailure("Erreur d'ouverture fichier.");
     return false;
   }

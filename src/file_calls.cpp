@@ -3,18 +3,15 @@
 namespace {
 
 constexpr FileCalls kPlatformFileCalls = {
-    OpenFileForReading, OpenFileForWriting,
-    CreateNewFile,      CreateUnnamedFile,
-    NameUnnamedFile,    DescribeFile,
-    DescribePath,       DescribeStandardStream,
-    ReadFromFile,       WriteToFile,
-    ReadFileAt,         WriteFileAt,
-    ReserveSpace,       SetFileLength,
-    ApplyPermissions,   ApplyOwner,
-    CopyAttributes,     SyncFile,
-    CloseFile,          RenameOver,
-    ReplaceExisting,    RemoveFilePath,
-    ReadSymbolicLink,   TemporaryFolders,
+    NameFromTyped,    OpenFileForReading, OpenFileForWriting,
+    CreateNewFile,    CreateUnnamedFile,  NameUnnamedFile,
+    DescribeFile,     DescribePath,       DescribeStandardStream,
+    ReadFromFile,     WriteToFile,        ReadFileAt,
+    WriteFileAt,      ReserveSpace,       SetFileLength,
+    ApplyPermissions, ApplyOwner,         CopyAttributes,
+    SyncFile,         CloseFile,          RenameOver,
+    ReplaceExisting,  RemoveFilePath,     ReadSymbolicLink,
+    TemporaryFolders,
 };
 
 FileCalls calls = kPlatformFileCalls;

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_system.h"
 
 struct FileCalls {
+  bool (*name_from_typed)(std::string_view typed, std::string* name);
   FileHandle (*open_for_reading)(const char* path);
   FileHandle (*open_for_writing)(const char* path, OpenError* error);
   FileHandle (*create_new)(const char* path, OpenError* error);

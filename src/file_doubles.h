@@ -71,6 +71,7 @@ inline bool FailingWrite(FileHandle file, const unsigned char* data,
 // Every call of the seam, counted, and one of them failing at a chosen
 // occurrence.
 enum Call {
+  kNameFromTyped,
   kOpenForReading,
   kOpenForWriting,
   kCreateNew,
@@ -99,6 +100,7 @@ enum Call {
 };
 
 inline const char* const kCallNames[kCallCount] = {
+    "name_from_typed",
     "open_for_reading",
     "open_for_writing",
     "create_new",
@@ -158,6 +160,7 @@ struct Counted<call, real> {
 
 inline FileCalls CountedCalls() {
   return {
+      Counted<kNameFromTyped, NameFromTyped>::Run,
       Counted<kOpenForReading, OpenFileForReading>::Run,
       Counted<kOpenForWriting, OpenFileForWriting>::Run,
       Counted<kCreateNew, RefusingCreateNew>::Run,

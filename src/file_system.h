@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An open file: a POSIX descriptor or a Windows HANDLE, held as an integer.
@@ -40,6 +41,19 @@ enum OpenError {
   kOpenNotAllowed,
   kOpenUnsupported,  // the system or the file system has no such file
 };
+
+// The name of the file that a typed path names, as every call here takes
+// names: on POSIX its bytes as typed; on Windows the characters that they
+// are in the code page they were typed in (at a console its input code
+// page, through a pipe or a file the ANSI code page), held in UTF-8, so
+// that "résumé.txt" typed at a French console (code page 850) opens
+// résumé.txt. False when a byte is no character there.
+bool NameFromTyped(std::string_view typed, std::string* name);
+
+// The same for bytes typed in `code_page` (Windows; POSIX has no code
+// pages: the bytes as they are).
+bool NameFromCodePage(std::string_view bytes, unsigned code_page,
+                      std::string* name);
 
 // Opens a file to read its raw bytes. kNoFile when it cannot be opened or
 // is a folder.

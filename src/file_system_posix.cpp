@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "retry_posix.h"
@@ -293,4 +294,14 @@ unsigned CreationMask() {
   const mode_t mask = umask(0);
   umask(mask);
   return mask;
+}
+
+bool NameFromCodePage(std::string_view bytes, unsigned, std::string* name) {
+  name->assign(bytes);
+  return true;
+}
+
+bool NameFromTyped(std::string_view typed, std::string* name) {
+  name->assign(typed);
+  return true;
 }

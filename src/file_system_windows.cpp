@@ -1,14 +1,57 @@
-// Windows side of the file system: raw files through the Windows file API.
+// Windows side of the file system: raw files through the Windows file API,
+// in its wide-character (Unicode) form. Names are held in UTF-8, as typed
+// paths become them (NameFromTyped), and turned to UTF-16 for each call.
 #include "file_system.h"
 
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// A name held in UTF-8, as the wide calls take it.
+std::wstring Wide(const char* name) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+  if (size <= 1) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), size);
+  wide.pop_back();  // the terminating zero
+  return wide;
+}
+
+// A name given by a wide call, held in UTF-8.
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  const int length = static_cast<int>(wide.size());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr,
+                                       0, nullptr, nullptr);
+  std::string name(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, name.data(), size,
+                      nullptr, nullptr);
+  return name;
+}
+
+// The characters that `bytes` are in `code_page`, in UTF-16; false when a
+// byte is no character there.
+bool Characters(std::string_view bytes, UINT code_page, std::wstring* wide) {
+  const int length = static_cast<int>(bytes.size());
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  int size =
+      MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
+  if (size <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;  // a code page that cannot tell: every byte is a character
+    size =
+        MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
+  }
+  if (size <= 0) return false;
+  wide->assign(static_cast<std::size_t>(size), L'\0');
+  return MultiByteToWideChar(code_page, flags, bytes.data(), length,
+                             wide->data(), size) == size;
+}
 
 FileHandle ToFileHandle(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoFile
@@ -78,15 +121,15 @@ bool WriteFully(HANDLE file, const unsigned char* data, std::size_t size,
 
 FileHandle OpenFileForReading(const char* path) {
   // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
-  return ToFileHandle(CreateFileA(path, GENERIC_READ, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                                  nullptr));
+  return ToFileHandle(CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll,
+                                  nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
 FileHandle OpenFileForWriting(const char* path, OpenError* error) {
   const HANDLE handle =
-      CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) *error = ErrorOf(GetLastError());
   return ToFileHandle(handle);
 }
@@ -94,9 +137,10 @@ FileHandle OpenFileForWriting(const char* path, OpenError* error) {
 FileHandle CreateNewFile(const char* path, OpenError* error) {
   // Shareable for deletion, so that an interruption can remove it while it
   // is still open.
-  const HANDLE handle = CreateFileA(
-      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) *error = ErrorOf(GetLastError());
   return ToFileHandle(handle);
 }
@@ -114,8 +158,9 @@ bool DescribeFile(FileHandle file, FileInfo* info) {
 }
 
 bool DescribePath(const char* path, FileInfo* info) {
-  const HANDLE handle = CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle =
+      CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool described = Describe(handle, info);
   CloseHandle(handle);
@@ -176,20 +221,22 @@ bool SyncFile(FileHandle file) { return FlushFileBuffers(Handle(file)) != 0; }
 bool CloseFile(FileHandle file) { return CloseHandle(Handle(file)) != 0; }
 
 bool RenameOver(const char* from, const char* to) {
-  return MoveFileExA(from, to,
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool ReplaceExisting(const char* from, const char* to) {
   // The replaced file's security descriptor, attributes and streams stay.
-  return ReplaceFileA(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                      nullptr, nullptr) != 0;
+  return ReplaceFileW(Wide(to).c_str(), Wide(from).c_str(), nullptr,
+                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
 }
 
 // The replace-file call keeps what Windows holds apart from the content.
 bool CopyAttributes(FileHandle, FileHandle) { return true; }
 
-bool RemoveFilePath(const char* path) { return DeleteFileA(path) != 0; }
+bool RemoveFilePath(const char* path) {
+  return DeleteFileW(Wide(path).c_str()) != 0;
+}
 
 // Links on Windows are followed by the file API itself where they exist.
 bool ReadSymbolicLink(const char*, std::string*) { return false; }
@@ -200,10 +247,26 @@ void PreferLargePages(void*, std::size_t) {}
 bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 std::vector<std::string> TemporaryFolders() {
-  char folder[MAX_PATH + 1];
-  const DWORD length = GetTempPathA(sizeof folder, folder);
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) return {};
-  return {std::string(folder, length)};
+  return {Utf8(std::wstring_view(folder, length))};
 }
 
 unsigned CreationMask() { return 0; }
+
+bool NameFromCodePage(std::string_view bytes, unsigned code_page,
+                      std::string* name) {
+  std::wstring wide;
+  if (!bytes.empty() && !Characters(bytes, code_page, &wide)) return false;
+  *name = Utf8(wide);
+  return true;
+}
+
+bool NameFromTyped(std::string_view typed, std::string* name) {
+  // At a console, the bytes of its input code page; from a pipe or a file,
+  // of the ANSI code page, as Windows programs take bytes.
+  DWORD mode = 0;
+  const bool console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+  return NameFromCodePage(typed, console ? GetConsoleCP() : GetACP(), name);
+}

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
 #include "interrupt.h"
 #include "terminal_text.h"
 
@@ -39,7 +40,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   // The file was created shareable for deletion: it goes once the process
   // has ended and its handle is closed.
   for (int slot = 0; slot < kRemoveSlots; ++slot) {
-    if (const char* path = PathToRemoveOnInterrupt(slot)) DeleteFileA(path);
+    if (const char* path = PathToRemoveOnInterrupt(slot)) RemoveFilePath(path);
   }
   if (ProgressToEraseOnInterrupt()) EraseTerminalStatus();
   return FALSE;  // the default handler then ends the process

@@ -28,6 +28,11 @@ trap cleanup EXIT
 export WINEDEBUG=-all
 
 failures=0
+skipped=0
+skip() {
+  echo "skipped $case_name: $*"
+  skipped=$((skipped + 1))
+}
 fail() {
   echo "FAIL $case_name: $*" >&2
   echo "--- the screen:" >&2
@@ -35,13 +40,29 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Starts the program in a fresh pane, in an empty folder unless kept.
+# Starts the program in a fresh pane, in an empty folder unless kept,
+# under the locale LOCALE (C.UTF-8 unless set), which gives the console its
+# code pages.
 start() {
   tmux -L "$socket" kill-server 2>/dev/null
   rm -f "$work/status"
   mkdir -p "$folder"
   tmux -L "$socket" -u new-session -d -x 80 -y 25 -s console \
-    "cd '$folder' && LANG=C.UTF-8 '$wine' '$exe'; echo \$? > '$work/status'; sleep 3600"
+    "cd '$folder' && LOCPATH='$work/locales' LANG=${LOCALE:-C.UTF-8} '$wine' '$exe'; echo \$? > '$work/status'; sleep 3600"
+}
+
+# The console's code page under LOCALE, as wine's command processor says.
+code_page() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -f "$work/chcp"
+  tmux -L "$socket" -u new-session -d -x 80 -y 5 -s chcp \
+    "LOCPATH='$work/locales' LANG=${LOCALE:-C.UTF-8} '$wine' cmd /c chcp > '$work/chcp' 2>&1; sleep 3600"
+  local deadline=$((SECONDS + 60))
+  until grep -q '[0-9]' "$work/chcp" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.2
+  done
+  grep -o '[0-9]*' "$work/chcp" | tail -n 1
 }
 screen() { tmux -L "$socket" capture-pane -p -t console; }
 keys() { tmux -L "$socket" send-keys -t console "$@"; }
@@ -226,7 +247,7 @@ case_ctrl_c_during_a_conversion() {
   wait_for "Progression : " || { fail "no progress line"; return; }
   keys C-c
   if ! wait_for_end; then
-    echo "skipped $case_name: wine did not deliver Ctrl+C"
+    skip "wine did not deliver Ctrl+C"
     return
   fi
   kill "$feeder" 2>/dev/null
@@ -236,11 +257,105 @@ case_ctrl_c_during_a_conversion() {
   screen | grep -q "Progression" && fail "a progress line is left"
 }
 
+# Encrypts SOURCE into DESTINATION with key 1, typed as a person types
+# them at the console, and waits for the follow-up prompt.
+encrypt() {
+  keys 3 Enter
+  wait_for "a crypter" || { fail "no source prompt"; return 1; }
+  keys -l "$1"
+  keys Enter
+  wait_for "au final" || { fail "the source did not open"; return 1; }
+  keys -l "$2"
+  keys Enter
+  wait_for "(chiffre ou nombre)" || { fail "no key prompt"; return 1; }
+  keys 1 Enter
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return 1; }
+}
+
+# Accented names typed at a console whose input code page is 437 (an
+# American Windows) or 850 (a French one), which the program reads in that
+# page and opens in Unicode: the file opens, the destination holds the
+# shifted bytes, and nothing else appears in the folder.
+accented_names_at_code_page() {
+  local want=$1
+  if [ "$(code_page)" != "$want" ]; then
+    skip "no console in code page $want under ${LOCALE:-C.UTF-8}"
+    return
+  fi
+  start
+  printf 'resume' >"$folder/résumé.txt"
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  encrypt "résumé.txt" "été.vel" || return
+  grep -q "termine avec succes" <(screen) || fail "no success"
+  [ "$(cat "$folder/été.vel" 2>/dev/null)" = sftvnf ] || fail "été.vel: $(ls "$folder")"
+  [ "$(ls "$folder" | sort | tr '\n' ' ')" = "résumé.txt été.vel " ] ||
+    fail "the folder holds: $(ls "$folder")"
+}
+
+case_accented_names_at_code_page_437() {
+  LOCALE=C.UTF-8 accented_names_at_code_page 437
+}
+
+case_accented_names_at_code_page_850() {
+  LOCALE=fr_FR.UTF-8 accented_names_at_code_page 850
+}
+
+# A path pasted as Explorer's "Copy as path" gives it: in double quotes,
+# with a blank, the folders parted by backslashes.
+case_path_copied_as_path() {
+  start
+  mkdir -p "$folder/Mes documents"
+  printf 'rapport' >"$folder/Mes documents/rapport.txt"
+  local windows_path
+  windows_path=$(cd "$folder" && "$wine" winepath -w "$folder/Mes documents/rapport.txt" 2>/dev/null | tr -d '\r')
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  encrypt "\"$windows_path\"" '"copie 1.vel"' || return
+  [ "$(cat "$folder/copie 1.vel" 2>/dev/null)" = sbqqpsu ] ||
+    fail "copie 1.vel: $(ls "$folder")"
+}
+
+# An existing accented destination, replaced: Ctrl+C during the
+# conversion leaves its old content and nothing beside it.
+case_ctrl_c_keeps_an_accented_destination() {
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  printf 'ancien contenu\n' >"$folder/été.vel"
+  mkfifo "$folder/lent.fifo"
+  local before
+  before=$(ls -A "$folder")
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 3 Enter lent.fifo Enter
+  keys -l "été.vel"
+  keys Enter 1 Enter
+  (for _ in $(seq 300); do head -c 1048576 /dev/zero; sleep 0.2; done) \
+    >"$folder/lent.fifo" 2>/dev/null &
+  feeder=$!
+  wait_for "Progression : " || { fail "no progress line"; return; }
+  keys C-c
+  if ! wait_for_end; then
+    skip "wine did not deliver Ctrl+C"
+    return
+  fi
+  kill "$feeder" 2>/dev/null
+  feeder=
+  [ "$(ls -A "$folder")" = "$before" ] || fail "the folder holds: $(ls -A "$folder")"
+  [ "$(cat "$folder/été.vel")" = "ancien contenu" ] || fail "the destination changed"
+}
+
+# A French locale for wine's console, made where none is installed.
+mkdir -p "$work/locales"
+if ! locale -a 2>/dev/null | grep -q -i '^fr_FR.utf-\?8$' && command -v localedef >/dev/null; then
+  localedef -i fr_FR -f UTF-8 "$work/locales/fr_FR.UTF-8" >/dev/null 2>&1
+fi
+
 for case_name in first_screen_is_the_main_menu about_screen_replaces_the_menu \
-    every_line_is_answered_at_once pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion; do
-  before_case=$failures
+    every_line_is_answered_at_once pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion \
+    accented_names_at_code_page_437 accented_names_at_code_page_850 path_copied_as_path \
+    ctrl_c_keeps_an_accented_destination; do
+  before_case=$((failures + skipped))
   rm -rf "$folder"
   "case_$case_name"
-  [ "$failures" = "$before_case" ] && echo "ok $case_name"
+  [ "$((failures + skipped))" = "$before_case" ] && echo "ok $case_name"
 done
 [ "$failures" = 0 ] || { echo "$failures case(s) failed" >&2; exit 1; }

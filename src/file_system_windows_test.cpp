@@ -1,0 +1,53 @@
+// Windows: a typed path names the file that the characters it was typed in
+// name, whatever code page they came in; every file call then takes that
+// name in Unicode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "file_calls.h"
+#include "file_system.h"
+
+namespace {
+
+TEST(FileNamesTest, TypedBytesAreReadInTheirCodePage) {
+  const struct {
+    const char* bytes;
+    unsigned code_page;
+    bool named;
+    const char* name;  // in UTF-8
+  } cases[] = {
+      {"note.txt", 850, true, "note.txt"},
+      {"C:\\Users\\u\\Mes documents", 850, true, "C:\\Users\\u\\Mes documents"},
+      // é is 0x82 at a French console (850) and an American one (437),
+      // 0xE9 in the ANSI code page (1252), which reads 0x82 as a low
+      // quotation mark.
+      {"r\x82sum\x82.txt", 850, true, "r\xc3\xa9sum\xc3\xa9.txt"},
+      {"r\x82sum\x82.txt", 437, true, "r\xc3\xa9sum\xc3\xa9.txt"},
+      {"\x82t\x82.vel", 850, true, "\xc3\xa9t\xc3\xa9.vel"},
+      {"r\xe9sum\xe9.txt", 1252, true, "r\xc3\xa9sum\xc3\xa9.txt"},
+      {"\x82", 1252, true, "\xe2\x80\x9a"},
+      {"r\xc3\xa9sum\xc3\xa9.txt", 65001, true, "r\xc3\xa9sum\xc3\xa9.txt"},
+      {"", 850, true, ""},
+      // Bytes that are no character in their code page name no file.
+      {"r\xff\xfe.txt", 65001, false, ""},
+      {"note\x81", 932, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bytes) + " in " + std::to_string(c.code_page));
+    std::string name = "unchanged";
+    EXPECT_EQ(NameFromCodePage(c.bytes, c.code_page, &name), c.named);
+    if (c.named) {
+      EXPECT_EQ(name, c.name);
+    }
+  }
+}
+
+// Through a pipe, as the tests run, a typed path is in the ANSI code page.
+TEST(FileNamesTest, APathFromAPipeIsInTheAnsiCodePage) {
+  std::string name;
+  ASSERT_TRUE(Fs().name_from_typed("r\xe9sum\xe9.txt", &name));
+  EXPECT_EQ(name, "r\xc3\xa9sum\xc3\xa9.txt");
+}
+
+}  // namespace
