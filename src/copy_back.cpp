@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "file_calls.h"
 #include "platform.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr std::size_t kCopyBlock = std::size_t{256} * 1024;
+constexpr unsigned kSetIds = 06000;  // set-user-id and set-group-id
 
 // Copies `from` into `to`, both from their start: the count of bytes
 // copied, or nothing on a failure.
@@ -32,20 +34,51 @@ bool Overwrite(FileHandle from, FileHandle to) {
   return copied && Fs().set_length(to, *copied) && Fs().sync(to);
 }
 
-// Stages the old content of the file at `path`, which must be the file
-// open as `destination`, in `folder`.
-bool StageBackup(FileHandle destination, const std::string& path,
-                 const std::string& folder, StagedFile* backup) {
-  const OwnedFile old(Fs().open_for_reading(path.c_str()));
-  FileInfo opened;
-  FileInfo written;
-  if (!old.is_open() || !Fs().describe(old.get(), &opened) ||
-      !Fs().describe(destination, &written) || !SameFile(opened, written)) {
-    return false;
+// Stages the old content of `destination` as a backup, in the first
+// temporary folder that has room for it; `*folder` receives that folder.
+bool StageBackup(const InPlace& destination, StagedFile* backup,
+                 std::string* folder) {
+  FileInfo now;
+  if (!Fs().describe(destination.file, &now)) return false;
+  const std::vector<std::string> folders = Fs().temporary_folders();
+  for (const std::string& candidate : folders) {
+    OpenError error = kOpenFailed;
+    if (!CreateStaged(candidate, destination.final_path, kToReadBack, backup,
+                      &error)) {
+      continue;
+    }
+    if (Fs().reserve(backup->file.get(), now.size) &&
+        CopyAll(destination.old_content, backup->file.get())) {
+      *folder = candidate;
+      return true;
+    }
+    DiscardStaged(backup);  // a folder too full for it
   }
+  return false;
+}
+
+// Keeps the backup for good under a name in `folder`, readable by its
+// owner only: its own, given now where it has none; where a file that lost
+// its name cannot take one again, that of a new file holding a copy. The
+// name, or empty when none could be given.
+std::string KeepBackup(const std::string& folder, const std::string& final_path,
+                       StagedFile* backup) {
+  std::string kept;
+  if (NameStaged(folder, final_path, backup)) {
+    kept = backup->path;
+    KeepStaged(backup);
+    return kept;
+  }
+  StagedFile copy;
   OpenError error = kOpenFailed;
-  return CreateStaged(folder, path, kToReadBack, backup, &error) &&
-         CopyAll(old.get(), backup->file.get()).has_value();
+  if (CreateStaged(folder, final_path, kToRename, &copy, &error) &&
+      CopyAll(backup->file.get(), copy.file.get()) &&
+      NameStaged(folder, final_path, &copy)) {
+    kept = copy.path;
+    KeepStaged(&copy);
+  }
+  DiscardStaged(&copy);
+  return kept;
 }
 
 // Holds ending signals off for as long as it lives.
@@ -56,22 +89,49 @@ struct HeldSignals {
   HeldSignals& operator=(const HeldSignals&) = delete;
 };
 
+// Writes the new content over the destination, set-id bits taken off
+// first; after a failure, puts the old content back from `backup`.
+// *restored tells whether the old content is back in full.
+bool WriteNewContent(const StagedFile& result, const InPlace& destination,
+                     const StagedFile& backup, bool* restored) {
+  const unsigned set_ids = destination.permissions & kSetIds;
+  // Where the bits cannot be taken off (another user's file), the system
+  // takes them off at the first write.
+  if (set_ids != 0) {
+    Fs().apply_permissions(destination.file,
+                           destination.permissions & ~kSetIds);
+  }
+  if (Overwrite(result.file.get(), destination.file)) return true;
+  *restored = Overwrite(backup.file.get(), destination.file) &&
+              (set_ids == 0 || Fs().apply_permissions(destination.file,
+                                                      destination.permissions));
+  return false;
+}
+
 }  // namespace
 
-bool CopyBack(const StagedFile& result, FileHandle destination,
-              const std::string& path, const std::string& backup_folder) {
+bool CopyBack(const StagedFile& result, const InPlace& destination,
+              std::string* kept_backup) {
   FileInfo info;
   if (!Fs().describe(result.file.get(), &info)) return false;
+  // A second run copying over the same file waits here, then backs up
+  // what the first left.
+  if (!Fs().lock(destination.file)) return false;
   StagedFile backup;
-  bool done = StageBackup(destination, path, backup_folder, &backup);
-  if (done) {
+  std::string backup_folder;
+  if (!StageBackup(destination, &backup, &backup_folder)) return false;
+  bool copied = false;
+  bool restored = true;
+  {
     const HeldSignals held;
-    done = Fs().reserve(destination, info.size);
-    if (done && !Overwrite(result.file.get(), destination)) {
-      Overwrite(backup.file.get(), destination);
-      done = false;
-    }
+    copied = Fs().reserve(destination.file, info.size) &&
+             WriteNewContent(result, destination, backup, &restored);
   }
-  DiscardStaged(&backup);
-  return done;
+  if (restored) {
+    DiscardStaged(&backup);
+  } else {
+    *kept_backup = KeepBackup(backup_folder, destination.final_path, &backup);
+    DiscardStaged(&backup);
+  }
+  return copied;
 }

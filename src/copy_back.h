@@ -1,7 +1,10 @@
 // Overwriting an existing file in place with a complete result, all or
 // nothing, where the result cannot take its place by renaming (a folder
 // that allows no new file, a rename refused, a file whose owner, group or
-// attributes a new file could not be given).
+// attributes a new file could not be given). It keeps every promise of the
+// rename: no second run mixes its bytes in, the new content never carries
+// set-user-id or set-group-id, and the old content is put back after a
+// failure, or kept and named.
 #ifndef VELMORA_COPY_BACK_H_
 #define VELMORA_COPY_BACK_H_
 
@@ -10,15 +13,25 @@
 #include "file_system.h"
 #include "staging.h"
 
+// The existing file to copy over.
+struct InPlace {
+  FileHandle file = kNoFile;         // open to write
+  FileHandle old_content = kNoFile;  // the same file, open to read
+  unsigned permissions = 0;          // its own, set-user-id and all
+  std::string final_path;            // its name, which its backup's tells
+};
+
 // Copies the whole content of `result` (complete and written through) over
-// `destination`, an existing regular file open to write that `path` also
-// opens to read. First its old content is staged as a backup in
-// `backup_folder`; then the room for the new length is reserved, so that a
-// full disk fails before an old byte is touched; ending signals are held
-// off until the new content and its length are in place; a failure in
-// between puts the old content back. True when the new content is in
-// place.
-bool CopyBack(const StagedFile& result, FileHandle destination,
-              const std::string& path, const std::string& backup_folder);
+// `destination`. First it locks the file against another run (waiting for
+// one that holds it) and stages its old content as a backup in a
+// temporary folder (the next where one is full); then the room for the new
+// length is reserved, so that a full disk fails before an old byte is
+// touched, set-user-id and set-group-id are taken off, and the new content
+// and its length are written, ending signals held off meanwhile. A failure
+// in between puts the old content back, set-id bits and all; if that fails
+// too, the backup is kept, readable by its owner only, and `*kept_backup`
+// names it. True when the new content is in place.
+bool CopyBack(const StagedFile& result, const InPlace& destination,
+              std::string* kept_backup);
 
 #endif  // VELMORA_COPY_BACK_H_

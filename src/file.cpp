@@ -97,6 +97,10 @@ bool Convert(FileHandle source, const FileInfo& source_info, const char* path,
       result == kLoopDone) {
     result = kLoopWriteError;
   }
+  if (!destination.kept_backup.empty()) {
+    WriteErrorLine(std::string("velmora : le contenu d'origine de ") + path +
+                   " est conserve dans " + destination.kept_backup);
+  }
   if (result == kLoopDone) return true;
   ReportFailure(result == kLoopReadError ? "Erreur de lecture fichier."
                                          : "Erreur d'ecriture fichier.");

@@ -11,7 +11,8 @@ constexpr FileCalls kPlatformFileCalls = {
     ApplyPermissions, ApplyOwner,         CopyAttributes,
     SyncFile,         CloseFile,          RenameOver,
     ReplaceExisting,  RemoveFilePath,     ReadSymbolicLink,
-    TemporaryFolders,
+    TemporaryFolders, NewFilePermissions, LockFile,
+    ReadsUnnamedFile,
 };
 
 FileCalls calls = kPlatformFileCalls;

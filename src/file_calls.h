@@ -41,6 +41,9 @@ struct FileCalls {
   bool (*remove)(const char* path);
   bool (*read_link)(const char* path, std::string* target);
   std::vector<std::string> (*temporary_folders)();
+  unsigned (*new_file_permissions)(const char* folder, unsigned requested);
+  bool (*lock)(FileHandle file);
+  bool (*reads_unnamed)(FileHandle file);
 };
 
 // The platform's calls.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -21,6 +23,9 @@ struct Road {
   bool existing;        // an existing destination, else a new one
   bool folder_refuses;  // copied over in place from the temporary folder
   bool no_unnamed;      // a hidden named temporary file
+  bool rename_refused = false;      // copied over once the rename fails
+  bool unnamed_unreadable = false;  // a file read through its name alone
+  bool full_folder = false;         // the first temporary folder is full
 };
 
 const Road kRoads[] = {
@@ -32,12 +37,26 @@ const Road kRoads[] = {
     {"new, named temporary", false, false, false, true},
     {"existing, named temporary", true, true, false, true},
     {"existing, copied over, named", false, true, true, true},
+    {"existing, rename refused", false, true, false, false, true},
+    {"existing, rename refused, named", false, true, false, true, true},
+    {"existing, rename refused, read by name alone", false, true, false, true,
+     true, true},
+    {"existing, copied over, read by name alone", false, true, true, true,
+     false, true},
+    {"existing, copied over, first temporary folder full", false, true, true,
+     false, false, false, true},
 };
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+class FaultTable : public ReplaceTest,
+                   public ::testing::WithParamInterface<Road> {};
 
 // Every call of the file work failing in turn, at its first, a middle and
 // its last occurrence in a clean run, on every road the result may take.
-TEST_F(ReplaceTest, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
-  for (const Road& road : kRoads) {
+TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
+  {
+    const Road& road = GetParam();
     const std::string plain =
         road.two_stages ? plain_ : plain_.substr(0, 3 * kFileBlockSize + 1000);
     const Kind kind = road.existing ? kExisting : kNew;
@@ -45,6 +64,9 @@ TEST_F(ReplaceTest, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
       Prepare(kind, plain);
       if (road.folder_refuses) faults.refuse_in = near_ + "/";
       faults.no_unnamed = road.no_unnamed;
+      faults.rename_refused = road.rename_refused;
+      faults.unnamed_unreadable = road.unnamed_unreadable;
+      if (road.full_folder) faults.full_folder = full_ + "/";
     };
     prepare();
     ASSERT_EQ(Encrypt(source_).first, kSuccess) << road.name;
@@ -83,12 +105,33 @@ TEST_F(ReplaceTest, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
             EXPECT_TRUE(ReadAll(destination_) == kOld) << "neither old nor new";
           }
         }
-        EXPECT_EQ(Listing(near_), listing) << "a stray or missing file";
-        EXPECT_TRUE(Listing(tmp_).empty()) << "a stray temporary file";
+        // Where files keep their names to the end, a removal that fails
+        // leaves that one file: the file system would not remove it.
+        const std::size_t allowed =
+            road.unnamed_unreadable && call == kRemove ? 1 : 0;
+        std::size_t strays = Listing(tmp_).size() + Listing(full_).size();
+        for (const std::string& name : Listing(near_)) {
+          if (listing.count(name) == 0) ++strays;
+        }
+        EXPECT_LE(strays, allowed) << "a stray temporary file";
+        for (const std::string& name : listing) {
+          EXPECT_EQ(Listing(near_).count(name), 1u) << "missing: " << name;
+        }
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, FaultTable, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) {
+                               name += *c;
+                             }
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace replace_testing

@@ -22,7 +22,7 @@ struct FileInfo {
   std::uint64_t index = 0;
   bool regular = false;      // a regular file: no device, pipe or folder
   std::uint64_t size = 0;    // of a regular file
-  unsigned permissions = 0;  // read, write, execute for owner, group, others
+  unsigned permissions = 0;  // as chmod has them: set-user-id and the rest
   long owner = -1;           // where the platform has owners and groups
   long group = -1;
 };
@@ -146,7 +146,20 @@ bool IsPathSeparator(char c);
 // temporary folder).
 std::vector<std::string> TemporaryFolders();
 
-// The permission bits that new files do not get (the umask).
-unsigned CreationMask();
+// The permission bits that a new file created in `folder` (empty: the
+// current folder) with `requested` bits gets: where the folder has a
+// default access list, `requested` limited by it; elsewhere `requested`
+// less the umask (Windows: `requested`; its files take their access rules
+// from their folder).
+unsigned NewFilePermissions(const char* folder, unsigned requested);
+
+// Locks the open file against another run of the program, waiting while
+// one holds it, until the file is closed (POSIX: flock; Windows: a byte
+// range far past any content, which no read or write meets).
+bool LockFile(FileHandle file);
+
+// Whether the file system of `file` can still read it once it has no name
+// left (not some FUSE file systems, where the name was all there was).
+bool ReadsUnnamedFile(FileHandle file);
 
 #endif  // VELMORA_FILE_SYSTEM_H_

@@ -2,9 +2,11 @@
 #include "file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #ifdef __linux__
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #endif
 #include <unistd.h>
@@ -12,10 +14,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "default_acl.h"
 #include "retry_posix.h"
 
 namespace {
@@ -37,7 +41,7 @@ void Describe(const struct stat& status, FileInfo* info) {
   info->index = static_cast<std::uint64_t>(status.st_ino);
   info->regular = S_ISREG(status.st_mode);
   info->size = info->regular ? static_cast<std::uint64_t>(status.st_size) : 0;
-  info->permissions = status.st_mode & 0777;
+  info->permissions = status.st_mode & 07777;
   info->owner = static_cast<long>(status.st_uid);
   info->group = static_cast<long>(status.st_gid);
 }
@@ -289,11 +293,43 @@ std::vector<std::string> TemporaryFolders() {
   return folders;
 }
 
-unsigned CreationMask() {
+unsigned NewFilePermissions(const char* folder, unsigned requested) {
+#ifdef __linux__
+  const char* where = folder[0] == '\0' ? "." : folder;
+  char list[4096];
+  const ssize_t size = Retried([&] {
+    return getxattr(where, "system.posix_acl_default", list, sizeof list);
+  });
+  if (size > 0) {
+    if (const std::optional<unsigned> allowed = DefaultAclBits(
+            std::string_view(list, static_cast<std::size_t>(size)))) {
+      return requested & *allowed;
+    }
+  }
+#else
+  static_cast<void>(folder);
+#endif
   // umask can only be read by setting it; the program has one thread here.
   const mode_t mask = umask(0);
   umask(mask);
-  return mask;
+  return requested & ~mask;
+}
+
+bool LockFile(FileHandle file) {
+  return Retried([&] { return flock(Descriptor(file), LOCK_EX); }) == 0;
+}
+
+bool ReadsUnnamedFile(FileHandle file) {
+#ifdef __linux__
+  // A FUSE file system may keep nothing of a file but its name.
+  constexpr long kFuseMagic = 0x65735546;
+  struct statfs about;
+  return Retried([&] { return fstatfs(Descriptor(file), &about); }) != 0 ||
+         static_cast<long>(about.f_type) != kFuseMagic;
+#else
+  static_cast<void>(file);
+  return true;
+#endif
 }
 
 bool NameFromCodePage(std::string_view bytes, unsigned, std::string* name) {

@@ -253,7 +253,19 @@ std::vector<std::string> TemporaryFolders() {
   return {Utf8(std::wstring_view(folder, length))};
 }
 
-unsigned CreationMask() { return 0; }
+unsigned NewFilePermissions(const char*, unsigned requested) {
+  return requested;
+}
+
+bool LockFile(FileHandle file) {
+  // A byte at the far end of what offsets reach, where no data lies: a lock
+  // there stops only another lock, and waits for it.
+  OVERLAPPED at = At(std::uint64_t{0x7FFFFFFFFFFFFFFE});
+  return LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+}
+
+// A file deleted while open stays readable through its handle until closed.
+bool ReadsUnnamedFile(FileHandle) { return true; }
 
 bool NameFromCodePage(std::string_view bytes, unsigned code_page,
                       std::string* name) {

@@ -81,9 +81,12 @@ bool FailureReported() { return CurrentRun().failure_reported; }
 
 bool ReportLostOutput() {
   if (!CurrentRun().output_lost) return false;
-  StandardError() << "velmora : la sortie standard n'a pas pu etre ecrite."
-                  << std::endl;
+  WriteErrorLine("velmora : la sortie standard n'a pas pu etre ecrite.");
   return true;
+}
+
+void WriteErrorLine(std::string_view line) {
+  StandardError() << line << std::endl;
 }
 
 std::string_view HeldRow() { return CurrentRun().held_row; }

@@ -28,6 +28,10 @@ bool FailureReported();
 // so in one line on standard error and returns true.
 bool ReportLostOutput();
 
+// Writes `line` and a line end on standard error, for what a user must
+// know beyond the screen.
+void WriteErrorLine(std::string_view line);
+
 // Where answers are typed with the line editor, the text of the current
 // row (what was written since the last line end) is not sent at once: the
 // editor writes it, as its prompt, once it holds the terminal, so that a

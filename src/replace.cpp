@@ -1,6 +1,6 @@
 #include "replace.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -26,10 +26,42 @@ bool IsForbidden(const FileInfo& file, const FileInfo& source) {
   return false;
 }
 
-// Stages the result beside the final file, or where that folder allows
-// none (or the final file has no name to rename over), in a temporary
-// folder, to be copied back.
-bool StageForExisting(Destination* destination, bool named) {
+// Opens the existing destination to read, for the backup of its old
+// content before it is copied over.
+bool OpenOldContent(Destination* destination) {
+  destination->old_content =
+      OwnedFile(Fs().open_for_reading(destination->path.c_str()));
+  FileInfo opened;
+  return destination->old_content.is_open() &&
+         Fs().describe(destination->old_content.get(), &opened) &&
+         SameFile(opened, destination->kept);
+}
+
+// Stages the result in the first temporary folder that has room for
+// `size` bytes, to be copied over the existing file.
+bool StageInTemporaryFolder(Destination* destination, std::uint64_t size) {
+  const std::vector<std::string> folders = Fs().temporary_folders();
+  for (const std::string& folder : folders) {
+    OpenError error = kOpenFailed;
+    if (!CreateStaged(folder, destination->final_path, kToReadBack,
+                      &destination->staged, &error)) {
+      continue;
+    }
+    if (Fs().reserve(destination->staged.file.get(), size)) {
+      destination->folder = folder;
+      return true;
+    }
+    DiscardStaged(&destination->staged);  // a folder too full for it
+  }
+  return false;
+}
+
+// Stages the result of `size` bytes beside the final file; or where that
+// folder allows none (or the final file has no name to rename over) in a
+// temporary folder, to be copied back, which needs the old content read
+// first.
+bool StageForExisting(Destination* destination, bool named,
+                      std::uint64_t size) {
   OpenError error = kOpenFailed;
   const std::string beside = Folder(destination->final_path);
   if (named && CreateStaged(beside, destination->final_path, kToRename,
@@ -39,13 +71,8 @@ bool StageForExisting(Destination* destination, bool named) {
     return true;
   }
   if (named && error != kOpenNotAllowed) return false;
-  const std::vector<std::string> folders = Fs().temporary_folders();
-  return std::any_of(
-      folders.begin(), folders.end(), [&](const std::string& folder) {
-        destination->folder = folder;
-        return CreateStaged(folder, destination->final_path, kToReadBack,
-                            &destination->staged, &error);
-      });
+  return OpenOldContent(destination) &&
+         StageInTemporaryFolder(destination, size);
 }
 
 // Gives the complete staged result the destination's permissions and, for
@@ -79,17 +106,15 @@ bool RenameIntoPlace(Destination* destination) {
   return true;
 }
 
-// Copies the staged result over the existing file. Its own permission
-// bits stay, less set-user-id and set-group-id, which new content never
-// inherits.
+// Copies the staged result over the existing file, open to read as
+// `old_content`.
 bool CopyIntoPlace(Destination* destination) {
-  const FileHandle file = destination->file.get();
-  if (!CopyBack(destination->staged, file, destination->path,
-                destination->folder)) {
-    return false;
-  }
-  Fs().apply_permissions(file, destination->kept.permissions);
-  return true;
+  InPlace in_place;
+  in_place.file = destination->file.get();
+  in_place.old_content = destination->old_content.get();
+  in_place.permissions = destination->kept.permissions;
+  in_place.final_path = destination->final_path;
+  return CopyBack(destination->staged, in_place, &destination->kept_backup);
 }
 
 bool Finish(Destination* destination) {
@@ -97,7 +122,12 @@ bool Finish(Destination* destination) {
   const bool access = GiveAccess(*destination);
   if (!Fs().sync(destination->staged.file.get())) return false;
   if (access && RenameIntoPlace(destination)) return true;
-  return destination->existed && CopyIntoPlace(destination);
+  if (!destination->existed) return false;
+  // Learnt only now: the result is copied over the old file instead. Its
+  // name beside it goes first, so that a run killed during the long copy
+  // leaves nothing there.
+  UnnameStaged(&destination->staged);
+  return OpenOldContent(destination) && CopyIntoPlace(destination);
 }
 
 }  // namespace
@@ -110,8 +140,9 @@ bool OpenDestination(const char* path, const FileInfo& source,
   if (!existing.is_open()) {
     if (error != kOpenMissing) return false;
     destination->final_path = FinalTarget(path);
-    destination->permissions = source.permissions & ~CreationMask();
     destination->folder = Folder(destination->final_path);
+    destination->permissions = Fs().new_file_permissions(
+        destination->folder.c_str(), source.permissions & 0777);
     destination->beside = true;
     return CreateStaged(destination->folder, destination->final_path, kToRename,
                         &destination->staged, &error);
@@ -128,14 +159,15 @@ bool OpenDestination(const char* path, const FileInfo& source,
   destination->final_path = FinalTarget(path);
   destination->existed = true;
   destination->kept = info;
-  destination->permissions = info.permissions;
+  // New content never inherits set-user-id and set-group-id.
+  destination->permissions = info.permissions & ~06000u;
   // A file with no name to rename over (a deleted file behind /proc, say)
   // can only be copied over.
   FileInfo named;
   const bool has_name =
       Fs().describe_path(destination->final_path.c_str(), &named) &&
       SameFile(named, info);
-  return StageForExisting(destination, has_name);
+  return StageForExisting(destination, has_name, source.size);
 }
 
 FileHandle WrittenFile(const Destination& destination) {
@@ -147,6 +179,7 @@ bool FinishDestination(Destination* destination, bool complete) {
   if (destination->in_place) return destination->file.Close() && complete;
   if (complete) complete = Finish(destination);
   DiscardStaged(&destination->staged);
-  destination->file.Close();
+  destination->old_content.Close();
+  destination->file.Close();  // and with it the lock of a copy in place
   return complete;
 }

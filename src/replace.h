@@ -23,14 +23,16 @@ struct Destination {
   bool beside = false;     // `staged` can be renamed over final_path
   bool existed = false;    // final_path was a regular file: `kept`
   FileInfo kept;
+  OwnedFile old_content;     // `file` open to read, once copied over
   unsigned permissions = 0;  // of the result
+  std::string kept_backup;   // the old content, kept after a failure
 };
 
 // Opens what the converted bytes of `source` are written to, for the
-// destination typed as `path`. False when it cannot be opened, or must not
-// be written: the source itself under any name, or the program's own
-// standard input, or its standard output or error where that is a regular
-// file.
+// destination named `path`. False when it cannot be opened, or must not be
+// written: the source itself under any name, or the program's own standard
+// input, or its standard output or error where that is a regular file; or
+// when it must be copied over in place and cannot be read for its backup.
 bool OpenDestination(const char* path, const FileInfo& source,
                      Destination* destination);
 
@@ -41,7 +43,9 @@ FileHandle WrittenFile(const Destination& destination);
 // every byte reached it: the result takes the destination's place, with
 // its permissions, owner, group and attributes. Otherwise, or after a
 // failure here, the destination is left as it was and nothing this screen
-// made is left. True when the result is in place.
+// made is left, but for its old content where it could not be put back
+// after a failed copy in place: then `kept_backup` names it. True when the
+// result is in place.
 bool FinishDestination(Destination* destination, bool complete);
 
 #endif  // VELMORA_REPLACE_H_

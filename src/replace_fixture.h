@@ -67,6 +67,7 @@ class ReplaceTest : public ::testing::Test {
     near_ = root_ + "/near";
     far_ = root_ + "/far";
     tmp_ = root_ + "/tmp";
+    full_ = root_ + "/full";
     temporary_folder = tmp_ + "/";
     source_ = near_ + "/plain.bin";
     destination_ = near_ + "/out.vel";
@@ -82,6 +83,7 @@ class ReplaceTest : public ::testing::Test {
     RemoveFolder(near_);
     RemoveFolder(far_);
     RemoveFolder(tmp_);
+    RemoveFolder(full_);
     rmdir(root_.c_str());
   }
 
@@ -98,9 +100,11 @@ class ReplaceTest : public ::testing::Test {
     RemoveFolder(near_);
     RemoveFolder(far_);
     RemoveFolder(tmp_);
+    RemoveFolder(full_);
     mkdir(near_.c_str(), 0755);
     mkdir(far_.c_str(), 0755);
     mkdir(tmp_.c_str(), 0700);
+    mkdir(full_.c_str(), 0700);
     WriteAll(source_, plain);
     switch (kind) {
       case kNew: break;
@@ -148,7 +152,7 @@ class ReplaceTest : public ::testing::Test {
   static constexpr std::size_t kSourceSize =
       kTwoStageMinimum + 3 * kFileBlockSize + 1000;
   const std::string kOld = "old content, to be kept\n";
-  std::string root_, near_, far_, tmp_, source_, destination_, plain_;
+  std::string root_, near_, far_, tmp_, full_, source_, destination_, plain_;
   std::set<std::string> near_before_, far_before_;
 };
 

@@ -3,6 +3,7 @@
 // whatever fails (a read or a write at any byte): afterwards the
 // destination is as it was, no stray file is left in either folder, and
 // the run ends with status 2.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -191,6 +192,46 @@ TEST_F(ReplaceTest, PermissionsComeFromTheSourceOrStayTheDestinations) {
     EXPECT_EQ(Encrypt(source_).first, kSuccess);
     EXPECT_EQ(ModeOf(Holder(kind)), 0640u);
   }
+  umask(saved_mask);
+}
+
+// A folder's default access list as the system stores it: owner, group
+// and others entries with these bits.
+std::string DefaultAcl(unsigned owner, unsigned group, unsigned others) {
+  std::string list = {2, 0, 0, 0};
+  const unsigned entries[][2] = {{0x01, owner}, {0x04, group}, {0x20, others}};
+  for (const auto& [tag, bits] : entries) {
+    list += {static_cast<char>(tag), 0, static_cast<char>(bits), 0};
+    list += {'\xff', '\xff', '\xff', '\xff'};
+  }
+  return list;
+}
+
+// Where the folder has a default access list, a new destination gets what
+// any file created there with the source's bits gets: the list limited by
+// them, the umask left aside.
+TEST_F(ReplaceTest, ANewDestinationGetsWhatTheFoldersDefaultAclGives) {
+  const mode_t saved_mask = umask(022);
+  Prepare(kNew, 0644);
+  const std::string list = DefaultAcl(7, 5, 0);  // d:o::- shuts others out
+  if (setxattr(near_.c_str(), "system.posix_acl_default", list.data(),
+               list.size(), 0) != 0) {
+    umask(saved_mask);
+    GTEST_SKIP() << "no access lists on this file system";
+  }
+  EXPECT_EQ(Encrypt(source_).first, kSuccess);
+  const std::string made = near_ + "/made-by-the-system";
+  close(open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+  EXPECT_EQ(ModeOf(destination_), ModeOf(made));
+  EXPECT_EQ(ModeOf(destination_), 0640u) << "others may read it";
+  char found[256];
+  char expected[256];
+  const ssize_t found_size =
+      getxattr(destination_.c_str(), "system.posix_acl_access", found, 256);
+  const ssize_t expected_size =
+      getxattr(made.c_str(), "system.posix_acl_access", expected, 256);
+  EXPECT_EQ(found_size, expected_size);
+  unlink(made.c_str());
   umask(saved_mask);
 }
 

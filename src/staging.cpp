@@ -47,10 +47,15 @@ bool CreateStaged(const std::string& folder, const std::string& final_path,
     return false;
   }
   // The open file outlives its name: then nothing is left behind.
-  if (use == kToReadBack && Fs().remove(staged->path.c_str())) {
+  if (use == kToReadBack) UnnameStaged(staged);
+  return true;
+}
+
+void UnnameStaged(StagedFile* staged) {
+  if (!staged->path.empty() && Fs().reads_unnamed(staged->file.get()) &&
+      Fs().remove(staged->path.c_str())) {
     KeepStaged(staged);
   }
-  return true;
 }
 
 bool NameStaged(const std::string& folder, const std::string& final_path,

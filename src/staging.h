@@ -17,14 +17,16 @@ struct StagedFile {
   RemoveOnInterrupt cleanup;  // armed while it has a name
 };
 
-// Whether a staged file will be renamed into place, or only read back.
+// Whether a staged file will be renamed into place, or only read back (a
+// result copied over the destination, a backup of its old content).
 enum StagedUse { kToRename, kToReadBack };
 
 // Creates a staged file in `folder` (ending with a separator; empty: the
-// current folder), whose name, when it needs one, says that it stands for
-// `final_path`'s file. One only read back loses the name it had to be
-// made under at once. False when the folder allows none (*error:
-// kOpenNotAllowed) or it cannot be made.
+// current folder), unnamed where the system allows, else under a hidden
+// name that says that it stands for `final_path`'s file. One only read
+// back loses that name at once, where its file system can still read it
+// unnamed. False when the folder allows none (*error: kOpenNotAllowed) or
+// it cannot be made.
 bool CreateStaged(const std::string& folder, const std::string& final_path,
                   StagedUse use, StagedFile* staged, OpenError* error);
 
@@ -33,10 +35,14 @@ bool CreateStaged(const std::string& folder, const std::string& final_path,
 bool NameStaged(const std::string& folder, const std::string& final_path,
                 StagedFile* staged);
 
+// Takes its name off, where its file system can still read it unnamed,
+// so that a run killed from now on leaves nothing behind.
+void UnnameStaged(StagedFile* staged);
+
 // Closes it and removes its name, if it has one. The staged file is gone.
 void DiscardStaged(StagedFile* staged);
 
-// Forgets its name once it has taken the destination's place.
+// Forgets its name once it has taken the destination's place, or is kept.
 void KeepStaged(StagedFile* staged);
 
 #endif  // VELMORA_STAGING_H_

@@ -18,11 +18,12 @@ strace -qq -o /dev/null true 2>/dev/null ||
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mounted=
+trap '[ -n "$mounted" ] && umount "$mounted"; rm -rf "$work"' EXIT
 cd "$work"
 
 calls=(openat read write close newfstatat fstat fsync fchmod fchown ftruncate
-  rename unlink readlink)
+  rename unlink readlink flock fstatfs getxattr pread64 pwrite64 fallocate)
 list=$(IFS=,; echo "${calls[*]}")
 
 # How many of each call the program makes before its first screen: those
@@ -36,20 +37,36 @@ for call in "${calls[@]}"; do
 done
 
 failures=0
+# The destination, old content in it when EXISTING is yes; "mounted": a
+# file mounted over itself, which the result is copied over in place.
+destination() {
+  [ "$1" = no ] && return
+  printf 'old content\n' >out.vel
+  if [ "$1" = mounted ]; then
+    mount --bind out.vel out.vel && mounted=$work/out.vel
+  fi
+}
+unmount() {
+  [ -n "$mounted" ] && umount "$mounted"
+  mounted=
+}
+
 run_case() {
   local name=$1 size=$2 existing=$3
   rm -f plain.bin out.vel
   head -c "$size" /dev/urandom >plain.bin
   local dialogue='3\nplain.bin\nout.vel\n7\n1\n'
-  [ "$existing" = yes ] && printf 'old content\n' >out.vel
+  destination "$existing"
   printf "$dialogue" | "$program" >clean.txt
   local clean_status=$?
+  unmount
   mv out.vel clean.vel
-  [ "$existing" = yes ] && printf 'old content\n' >out.vel
+  destination "$existing"
   printf "$dialogue" |
     strace -f -qq -o trace.txt -e trace="$list" "${injections[@]}" \
       "$program" >interrupted.txt
   local status=$?
+  unmount
   local interrupted
   interrupted=$(grep -c 'EINTR.*INJECTED' trace.txt)
   if [ "$status" != "$clean_status" ] || ! cmp -s clean.txt interrupted.txt ||
@@ -69,4 +86,11 @@ run_case "new destination, one thread" 300000 no
 run_case "existing destination, one thread" 300000 yes
 run_case "new destination, two threads" 3000000 no
 run_case "existing destination, two threads" 3000000 yes
+if [ "$(id -u)" = 0 ] && touch probe && mount --bind probe probe 2>/dev/null; then
+  umount probe
+  run_case "existing destination, copied over in place" 3000000 mounted
+else
+  echo "skipped copied over in place: needs root and bind mounts"
+fi
+rm -f probe
 [ "$failures" = 0 ]

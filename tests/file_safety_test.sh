@@ -9,14 +9,20 @@
 #
 # Rows that need two users, a mount or a small full disk run as root only
 # (the program then runs as "nobody" through setpriv); they are skipped
-# otherwise, and the script says so.
+# otherwise, and the script says so. The rows come in groups, each its own
+# test, so that they run side by side.
 #
-# Usage: file_safety_test.sh VELMORA
+# Usage: file_safety_test.sh VELMORA GROUP
+#   GROUP: folders, owners, lists, output, killed or copy
 set -u
+# LeakSanitizer cannot work under a tracer, which some rows use: a
+# sanitizer build leaves it out.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Job control: a job started in the background keeps SIGINT (a script
 # without it starts background jobs with SIGINT ignored).
 set -m
 program=$1
+group=${2:?a group: folders, owners, lists, output, killed or copy}
 work=$(mktemp -d)
 mounts=()
 cleanup() {
@@ -40,31 +46,51 @@ skip() {
 root() { [ "$(id -u)" = 0 ]; }
 
 # Runs the program on a file encryption from SOURCE into DESTINATION with
-# key 7, as USER (root runs it as nobody when USER is "other"), with
-# TMPDIR=$work/tmp; the exit status comes back.
+# key KEY (7 by default), as USER (root runs it as nobody when USER is
+# "other"), with TMPDIR=$work/tmp unless TMPDIR is given; the exit status
+# comes back.
 encrypt() {
-  local source=$1 destination=$2 user=${3:-self}
-  local dialogue="3\n$source\n$destination\n7\n1\n"
+  local source=$1 destination=$2 user=${3:-self} key=${4:-7}
+  local dialogue="3\n$source\n$destination\n$key\n1\n"
+  printf "$dialogue" | as_user "$user" "$program" >out.txt 2>&1
+}
+
+# Runs a command as USER ("other": nobody, through setpriv), with TMPDIR.
+as_user() {
+  local user=$1
+  shift
   if [ "$user" = other ]; then
-    printf "$dialogue" | TMPDIR=$work/tmp setpriv --reuid=65534 \
-      --regid=65534 --clear-groups "$program" >out.txt 2>&1
+    TMPDIR=${TMPDIR:-$work/tmp} setpriv --reuid=65534 --regid=65534 \
+      --clear-groups "$@"
   else
-    printf "$dialogue" | TMPDIR=$work/tmp "$program" >out.txt 2>&1
+    TMPDIR=${TMPDIR:-$work/tmp} "$@"
   fi
 }
 
-# What key 7 makes of FILE.
-shifted() { LC_ALL=C tr '\000-\377' '\007-\377\000-\006' <"$1"; }
+# What key 7 (or KEY, 1 to 255) makes of FILE.
+shifted() {
+  local key=${2:-7} from to
+  from=$(printf '\\%03o' "$key")
+  to=$(printf '\\%03o' $((key - 1)))
+  LC_ALL=C tr '\000-\377' "$from-\\377\\000-$to" <"$1"
+}
 
 # A fresh row: an empty folder `room` (mode MODE, 755 by default) and an
 # empty temporary folder anyone may use.
+# A source of one size is made once, and copied for each row that uses it.
 fresh() {
+  local size=${2:-300000}
   rm -rf room tmp out.txt expected
   mkdir -m "${1:-755}" room
   mkdir -m 1777 tmp
-  head -c "${2:-300000}" /dev/urandom >room/plain.bin
+  if [ ! -f "$work/sources/$size.bin" ]; then
+    mkdir -p "$work/sources"
+    head -c "$size" /dev/urandom >"$work/sources/$size.bin"
+    shifted "$work/sources/$size.bin" >"$work/sources/$size.expected"
+  fi
+  cp "$work/sources/$size.bin" room/plain.bin
+  cp "$work/sources/$size.expected" expected
   chmod 644 room/plain.bin
-  shifted room/plain.bin >expected
 }
 
 describe() { stat -c '%u %g %a %i' "$1"; }
@@ -74,203 +100,455 @@ nothing_left() {
     fail "the folder holds: $(ls -A room | tr '\n' ' ')"
 }
 
-# --- a folder that allows no new file, holding a file that may be written
-row="read-only folder, writable file"
-if root; then
-  fresh 755
-  printf 'old' >room/out.vel
-  chmod 666 room/out.vel
-  before=$(describe room/out.vel)
-  encrypt room/plain.bin room/out.vel other
-  [ $? = 0 ] || fail "status $?: $(tail -3 out.txt)"
-  cmp -s room/out.vel expected || fail "not the new content"
-  [ "$(describe room/out.vel)" = "$before" ] || fail "owner, mode or inode changed"
-  nothing_left "out.vel plain.bin "
-else
-  skip "needs root to run as another user"
-fi
-
-row="read-only folder, interrupted at spread moments"
-if root; then
-  interrupted=0
-  for delay in 0.02 0.05 0.1 0.15 0.2 0.3 0.5; do
-    fresh 755 $((48 << 20))
-    head -c $((1 << 20)) /dev/urandom >room/out.vel
-    chmod 666 room/out.vel
-    cp room/out.vel old
-    printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-    TMPDIR=$work/tmp setpriv --reuid=65534 --regid=65534 --clear-groups \
-      "$program" <dialogue >/dev/null 2>&1 &
-    pid=$!
-    sleep "$delay"
-    kill -INT "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    status=$?
-    if cmp -s room/out.vel old; then :
-    elif cmp -s room/out.vel expected; then :
-    else fail "after ${delay}s (status $status): neither old nor new"
-    fi
-    [ "$status" = 0 ] || [ "$status" = 130 ] || fail "after ${delay}s: status $status"
-    [ "$status" = 130 ] && interrupted=$((interrupted + 1))
-    nothing_left "out.vel plain.bin "
-  done
-  [ "$interrupted" -gt 0 ] || fail "no run was interrupted"
-  rm -f old dialogue
-else
-  skip "needs root to run as another user"
-fi
-
-row="read-only folder on a full disk"
-if root && mkdir -p full && mount -t tmpfs -o size=2m tmpfs full 2>/dev/null; then
-  mounts+=("$work/full")
-  fresh 755 $((3 << 20))
-  mkdir -m 755 full/room
-  head -c $((1 << 20)) /dev/urandom >full/room/out.vel
-  chmod 666 full/room/out.vel
-  cp full/room/out.vel old
-  encrypt room/plain.bin full/room/out.vel other
-  grep -q "Erreur d'ecriture fichier." out.txt || fail "no write error: $(tail -3 out.txt)"
-  cmp -s full/room/out.vel old || fail "the old content was touched"
-  [ -z "$(ls -A tmp)" ] || fail "left in the temporary folder"
-  umount full
-  mounts=()
-  rm -f old
-else
-  skip "needs root to mount a small file system"
-fi
-
-# --- another user's file
-for folder_mode in 1777 777; do
-  row="another user's file in a folder of mode $folder_mode"
+group_folders() {
+  row="read-only folder, writable file"
   if root; then
-    fresh "$folder_mode"
+    fresh 755
     printf 'old' >room/out.vel
-    chown 12345:12345 room/out.vel
     chmod 666 room/out.vel
     before=$(describe room/out.vel)
     encrypt room/plain.bin room/out.vel other
-    [ $? = 0 ] || fail "status: $(tail -3 out.txt)"
+    [ $? = 0 ] || fail "status $?: $(tail -3 out.txt)"
     cmp -s room/out.vel expected || fail "not the new content"
-    [ "$(describe room/out.vel)" = "$before" ] ||
-      fail "owner, mode or inode changed: $(describe room/out.vel), was $before"
-    nothing_left "out.vel plain.bin "
-  else
-    skip "needs root to make another user's file"
-  fi
-done
-
-row="a file mounted over"
-if root; then
-  fresh 755
-  printf 'old' >room/out.vel
-  printf 'mounted' >mounted.vel
-  chmod 640 mounted.vel
-  if mount --bind mounted.vel room/out.vel 2>/dev/null; then
-    mounts+=("$work/room/out.vel")
-    before=$(describe room/out.vel)
-    encrypt room/plain.bin room/out.vel
-    [ $? = 0 ] || fail "status: $(tail -3 out.txt)"
-    cmp -s mounted.vel expected || fail "the mounted file did not receive it"
     [ "$(describe room/out.vel)" = "$before" ] || fail "owner, mode or inode changed"
-    umount room/out.vel
-    mounts=()
-    [ "$(cat room/out.vel)" = old ] || fail "the file under the mount changed"
-  else
-    skip "bind mounts are not allowed here"
-  fi
-  rm -f mounted.vel
-else
-  skip "needs root to mount"
-fi
-
-# --- access lists and attributes
-row="access list and user attributes"
-if command -v setfacl >/dev/null && command -v setfattr >/dev/null; then
-  fresh 755
-  printf 'old' >room/out.vel
-  chmod 660 room/out.vel
-  if setfacl -m u:nobody:rw,g::---,m::rw room/out.vel 2>/dev/null &&
-      setfattr -n user.note -v kept room/out.vel 2>/dev/null; then
-    acl=$(getfacl -c room/out.vel 2>/dev/null)
-    encrypt room/plain.bin room/out.vel
-    [ $? = 0 ] || fail "status: $(tail -3 out.txt)"
-    cmp -s room/out.vel expected || fail "not the new content"
-    [ "$(getfacl -c room/out.vel 2>/dev/null)" = "$acl" ] ||
-      fail "access list changed: $(getfacl -c room/out.vel | tr '\n' ' ')"
-    [ "$(getfattr --only-values -n user.note room/out.vel 2>/dev/null)" = kept ] ||
-      fail "the user attribute is gone"
     nothing_left "out.vel plain.bin "
   else
-    skip "no access lists or user attributes on this file system"
+    skip "needs root to run as another user"
   fi
-else
-  skip "needs setfacl and setfattr (acl, attr)"
-fi
 
-# --- the program's own output as destination
-for stream in stdout stderr; do
-  row="/dev/$stream going to a log"
-  fresh 755
-  printf 'earlier lines\n' >room/app.log
-  if [ "$stream" = stdout ]; then
-    printf '3\nroom/plain.bin\n/dev/stdout\n7\n1\n' | "$program" >>room/app.log 2>/dev/null
+  row="read-only folder, interrupted at spread moments"
+  if root; then
+    interrupted=0
+    for delay in 0.02 0.05 0.1 0.15 0.2 0.3 0.5; do
+      fresh 755 $((48 << 20))
+      head -c $((1 << 20)) /dev/urandom >room/out.vel
+      chmod 666 room/out.vel
+      cp room/out.vel old
+      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
+      TMPDIR=$work/tmp setpriv --reuid=65534 --regid=65534 --clear-groups \
+        "$program" <dialogue >/dev/null 2>&1 &
+      pid=$!
+      sleep "$delay"
+      kill -INT "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      status=$?
+      if cmp -s room/out.vel old; then :
+      elif cmp -s room/out.vel expected; then :
+      else fail "after ${delay}s (status $status): neither old nor new"
+      fi
+      [ "$status" = 0 ] || [ "$status" = 130 ] || fail "after ${delay}s: status $status"
+      [ "$status" = 130 ] && interrupted=$((interrupted + 1))
+      nothing_left "out.vel plain.bin "
+    done
+    [ "$interrupted" -gt 0 ] || fail "no run was interrupted"
+    rm -f old dialogue
   else
-    printf '3\nroom/plain.bin\n/dev/stderr\n7\n1\n' | "$program" 2>>room/app.log >out.txt
+    skip "needs root to run as another user"
   fi
-  status=$?
-  [ "$status" = 2 ] || fail "status $status"
-  [ "$(head -n 1 room/app.log)" = "earlier lines" ] || fail "the log was replaced"
-  if [ "$stream" = stdout ]; then
-    grep -q "Erreur d'ouverture fichier." room/app.log || fail "no refusal in the log"
+
+  row="read-only folder on a full disk"
+  if root && mkdir -p full && mount -t tmpfs -o size=2m tmpfs full 2>/dev/null; then
+    mounts+=("$work/full")
+    fresh 755 $((3 << 20))
+    mkdir -m 755 full/room
+    head -c $((1 << 20)) /dev/urandom >full/room/out.vel
+    chmod 666 full/room/out.vel
+    cp full/room/out.vel old
+    encrypt room/plain.bin full/room/out.vel other
+    grep -q "Erreur d'ecriture fichier." out.txt || fail "no write error: $(tail -3 out.txt)"
+    cmp -s full/room/out.vel old || fail "the old content was touched"
+    [ -z "$(ls -A tmp)" ] || fail "left in the temporary folder"
+    umount full
+    mounts=()
+    rm -f old
   else
-    grep -q "Erreur d'ouverture fichier." out.txt || fail "no refusal"
+    skip "needs root to mount a small file system"
   fi
-  nothing_left "app.log plain.bin "
-done
 
-# --- killed outright, or interrupted twice, at spread moments
-row="SIGKILL at spread moments"
-for delay in 0 0.01 0.03 0.06 0.1 0.15 0.2 0.3; do
-  fresh 755 $((48 << 20))
-  head -c 1000 /dev/urandom >room/out.vel
-  cp room/out.vel old
-  printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-  "$program" <dialogue >/dev/null 2>&1 &
-  pid=$!
-  sleep "$delay"
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  cmp -s room/out.vel old || cmp -s room/out.vel expected ||
-    fail "after ${delay}s: neither old nor new"
-  nothing_left "out.vel plain.bin "
-done
-rm -f old dialogue
-
-row="two SIGINTs together, two threads at work"
-if [ "$(nproc)" -ge 2 ]; then
-  for attempt in $(seq 20); do
-    fresh 755 $((64 << 20))
+  row="a write-only destination in a folder that allows no new file"
+  if root; then
+    fresh 755
     printf 'old' >room/out.vel
+    chown 65534:65534 room/out.vel
+    chmod 200 room/out.vel
+    encrypt room/plain.bin room/out.vel other
+    grep -q "Erreur d'ouverture fichier.$" out.txt ||
+      fail "not refused when it opened: $(tail -3 out.txt)"
+    grep -q "Erreur d'ecriture" out.txt && fail "converted before it was refused"
+    [ "$(cat room/out.vel)" = old ] || fail "the destination changed"
+    nothing_left "out.vel plain.bin "
+  else
+    skip "needs root to run as another user"
+  fi
+
+  row="a full temporary folder, then the next"
+  if root && mkdir -p small && mount -t tmpfs -o size=1m tmpfs small 2>/dev/null; then
+    mounts+=("$work/small")
+    chmod 1777 small
+    fresh 755 $((3 << 20))
+    printf 'old' >room/out.vel
+    chmod 666 room/out.vel
+    TMPDIR=$work/small encrypt room/plain.bin room/out.vel other
+    [ $? = 0 ] || fail "status $?: $(tail -3 out.txt)"
+    cmp -s room/out.vel expected || fail "not the new content"
+    [ -z "$(ls -A small)" ] || fail "left in the full folder: $(ls -A small)"
+    [ -z "$(ls -A /tmp | grep velmora- | grep out.vel)" ] || fail "left in /tmp"
+    nothing_left "out.vel plain.bin "
+    umount small
+    mounts=()
+  else
+    skip "needs root to mount a small file system"
+  fi
+}
+
+group_owners() {
+  for folder_mode in 1777 777; do
+    row="another user's file in a folder of mode $folder_mode"
+    if root; then
+      fresh "$folder_mode"
+      printf 'old' >room/out.vel
+      chown 12345:12345 room/out.vel
+      chmod 666 room/out.vel
+      before=$(describe room/out.vel)
+      encrypt room/plain.bin room/out.vel other
+      [ $? = 0 ] || fail "status: $(tail -3 out.txt)"
+      cmp -s room/out.vel expected || fail "not the new content"
+      [ "$(describe room/out.vel)" = "$before" ] ||
+        fail "owner, mode or inode changed: $(describe room/out.vel), was $before"
+      nothing_left "out.vel plain.bin "
+    else
+      skip "needs root to make another user's file"
+    fi
+  done
+
+  row="a file mounted over"
+  if root; then
+    fresh 755
+    printf 'old' >room/out.vel
+    printf 'mounted' >mounted.vel
+    chmod 640 mounted.vel
+    if mount --bind mounted.vel room/out.vel 2>/dev/null; then
+      mounts+=("$work/room/out.vel")
+      before=$(describe room/out.vel)
+      encrypt room/plain.bin room/out.vel
+      [ $? = 0 ] || fail "status: $(tail -3 out.txt)"
+      cmp -s mounted.vel expected || fail "the mounted file did not receive it"
+      [ "$(describe room/out.vel)" = "$before" ] || fail "owner, mode or inode changed"
+      umount room/out.vel
+      mounts=()
+      [ "$(cat room/out.vel)" = old ] || fail "the file under the mount changed"
+    else
+      skip "bind mounts are not allowed here"
+    fi
+    rm -f mounted.vel
+  else
+    skip "needs root to mount"
+  fi
+}
+
+group_lists() {
+  row="access list and user attributes"
+  if command -v setfacl >/dev/null && command -v setfattr >/dev/null; then
+    fresh 755
+    printf 'old' >room/out.vel
+    chmod 660 room/out.vel
+    if setfacl -m u:nobody:rw,g::---,m::rw room/out.vel 2>/dev/null &&
+        setfattr -n user.note -v kept room/out.vel 2>/dev/null; then
+      acl=$(getfacl -c room/out.vel 2>/dev/null)
+      encrypt room/plain.bin room/out.vel
+      [ $? = 0 ] || fail "status: $(tail -3 out.txt)"
+      cmp -s room/out.vel expected || fail "not the new content"
+      [ "$(getfacl -c room/out.vel 2>/dev/null)" = "$acl" ] ||
+        fail "access list changed: $(getfacl -c room/out.vel | tr '\n' ' ')"
+      [ "$(getfattr --only-values -n user.note room/out.vel 2>/dev/null)" = kept ] ||
+        fail "the user attribute is gone"
+      nothing_left "out.vel plain.bin "
+    else
+      skip "no access lists or user attributes on this file system"
+    fi
+  else
+    skip "needs setfacl and setfattr (acl, attr)"
+  fi
+
+  row="a folder with a default access list"
+  if command -v setfacl >/dev/null; then
+    fresh 755
+    if setfacl -d -m u::rwx,g::r-x,o::- room 2>/dev/null; then
+      (umask 022 && encrypt room/plain.bin room/out.vel)
+      [ $? = 0 ] || fail "status: $(tail -3 out.txt)"
+      (umask 022 && cp room/plain.bin room/by-cp)
+      [ "$(getfacl -c room/out.vel 2>/dev/null)" = "$(getfacl -c room/by-cp 2>/dev/null)" ] ||
+        fail "access list $(getfacl -c room/out.vel | tr '\n' ' '), a file made there: $(getfacl -c room/by-cp | tr '\n' ' ')"
+      [ "$(stat -c %a room/out.vel)" = 640 ] || fail "mode $(stat -c %a room/out.vel)"
+      rm -f room/by-cp
+      nothing_left "out.vel plain.bin "
+    else
+      skip "no default access lists on this file system"
+    fi
+  else
+    skip "needs setfacl (acl)"
+  fi
+}
+
+group_output() {
+  for stream in stdout stderr; do
+    row="/dev/$stream going to a log"
+    fresh 755
+    printf 'earlier lines\n' >room/app.log
+    if [ "$stream" = stdout ]; then
+      printf '3\nroom/plain.bin\n/dev/stdout\n7\n1\n' | "$program" >>room/app.log 2>/dev/null
+    else
+      printf '3\nroom/plain.bin\n/dev/stderr\n7\n1\n' | "$program" 2>>room/app.log >out.txt
+    fi
+    status=$?
+    [ "$status" = 2 ] || fail "status $status"
+    [ "$(head -n 1 room/app.log)" = "earlier lines" ] || fail "the log was replaced"
+    if [ "$stream" = stdout ]; then
+      grep -q "Erreur d'ouverture fichier." room/app.log || fail "no refusal in the log"
+    else
+      grep -q "Erreur d'ouverture fichier." out.txt || fail "no refusal"
+    fi
+    nothing_left "app.log plain.bin "
+  done
+}
+
+group_killed() {
+  row="SIGKILL at spread moments"
+  for delay in 0 0.01 0.03 0.06 0.1 0.15 0.2 0.3; do
+    fresh 755 $((48 << 20))
+    head -c 1000 /dev/urandom >room/out.vel
+    cp room/out.vel old
     printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
     "$program" <dialogue >/dev/null 2>&1 &
     pid=$!
-    sleep "0.0$((attempt % 9 + 1))"
-    kill -INT "$pid" 2>/dev/null
-    kill -INT "$pid" 2>/dev/null
+    sleep "$delay"
+    kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    status=$?
-    if [ "$status" = 0 ]; then
-      cmp -s room/out.vel expected || fail "attempt $attempt: not the new content"
-    else
-      [ "$status" = 130 ] || fail "attempt $attempt: status $status"
-      [ "$(cat room/out.vel)" = old ] || fail "attempt $attempt: the old content changed"
-    fi
+    cmp -s room/out.vel old || cmp -s room/out.vel expected ||
+      fail "after ${delay}s: neither old nor new"
     nothing_left "out.vel plain.bin "
   done
-  rm -f dialogue
-else
-  skip "one core: the byte loop stays on one thread"
-fi
+  rm -f old dialogue
 
+  row="two SIGINTs together, two threads at work"
+  if [ "$(nproc)" -ge 2 ]; then
+    for attempt in $(seq 20); do
+      fresh 755 $((64 << 20))
+      printf 'old' >room/out.vel
+      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
+      "$program" <dialogue >/dev/null 2>&1 &
+      pid=$!
+      sleep "0.0$((attempt % 9 + 1))"
+      kill -INT "$pid" 2>/dev/null
+      kill -INT "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      status=$?
+      if [ "$status" = 0 ]; then
+        cmp -s room/out.vel expected || fail "attempt $attempt: not the new content"
+      else
+        [ "$status" = 130 ] || fail "attempt $attempt: status $status"
+        [ "$(cat room/out.vel)" = old ] || fail "attempt $attempt: the old content changed"
+      fi
+      nothing_left "out.vel plain.bin "
+    done
+    rm -f dialogue
+  else
+    skip "one core: the byte loop stays on one thread"
+  fi
+
+
+}
+
+# Copies in place run for the file a bind mount holds over itself: the
+# rename over it is refused (EBUSY), so the result is copied over it.
+# Sets the mount up on room/out.vel, after MODE and OWNER; false where
+# mounts are not allowed.
+mounted_destination() {
+  printf 'old content\n' >room/out.vel
+  chown "${2:-0:0}" room/out.vel
+  chmod "$1" room/out.vel
+  mount --bind room/out.vel room/out.vel 2>/dev/null || return 1
+  mounts+=("$work/room/out.vel")
+}
+unmount_destination() {
+  umount room/out.vel 2>/dev/null
+  mounts=()
+}
+
+# Whether strace can slow a program's copy in place down.
+can_slow_down() { command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; }
+
+# Runs a command with each write at an offset (the copy in place, of 32
+# blocks for 8 MiB) 10 ms slower, so that a signal or a second run meets
+# the copy in the middle; those writes are listed in $work/writes.
+slowed() {
+  rm -f "$work/writes"
+  strace -f -qq -o "$work/writes" -e trace=pwrite64 \
+    -e inject=pwrite64:delay_enter=10ms "$@"
+}
+
+# Waits until the slowed program has made COUNT writes at an offset.
+wait_for_writes() {
+  for _ in $(seq 500); do
+    local made
+    made=$(grep -c pwrite64 "$work/writes" 2>/dev/null)
+    [ "${made:-0}" -ge "$1" ] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
+# The program's process under the tracer (or setpriv) started as PID.
+program_of() {
+  local pid=$1 child
+  for _ in $(seq 100); do
+    child=$(pgrep -P "$pid" | head -n 1)
+    [ -n "$child" ] && [ "$(ps -o comm= -p "$child")" = velmora ] && { echo "$child"; return; }
+    [ -n "$child" ] && pid=$child
+    sleep 0.01
+  done
+}
+
+# Two runs, keys 3 and 5, one destination, each copying over it in place,
+# the first slowed down so that the second meets its copy: the destination
+# ends as one whole result, and both runs report their success.
+two_runs() {
+  local trial a b status_a status_b
+  for trial in 1 2; do
+    fresh "$1" $((8 << 20))
+    shifted room/plain.bin 3 >by3
+    shifted room/plain.bin 5 >by5
+    printf 'old' >room/out.vel
+    chown "$2" room/out.vel
+    chmod 666 room/out.vel
+    printf '3\nroom/plain.bin\nroom/out.vel\n3\n1\n' >a.in
+    printf '3\nroom/plain.bin\nroom/out.vel\n5\n1\n' >b.in
+    slowed setpriv --reuid=65534 --regid=65534 --clear-groups "$program" \
+      <a.in >a.out 2>&1 &
+    a=$!
+    # The second run comes once the first is copying over the destination.
+    wait_for_writes 4 || fail "trial $trial: the first run never copied"
+    as_user other "$program" <b.in >b.out 2>&1 &
+    b=$!
+    wait "$a"
+    status_a=$?
+    wait "$b"
+    status_b=$?
+    if cmp -s room/out.vel by3 || cmp -s room/out.vel by5; then :
+    else fail "trial $trial: neither whole result (statuses $status_a $status_b)"
+    fi
+    [ "$status_a" = 0 ] || fail "trial $trial: status $status_a: $(tail -2 a.out)"
+    [ "$status_b" = 0 ] || fail "trial $trial: status $status_b: $(tail -2 b.out)"
+    nothing_left "out.vel plain.bin "
+  done
+  rm -f by3 by5 a.in b.in a.out b.out
+}
+
+group_copy() {
+  row="set-user-id never on new content, SIGTERM during the copy"
+  if root && can_slow_down && fresh 755 && mounted_destination 4755; then
+    unmount_destination
+    # Before the copy, at its first blocks, in its middle, at its end.
+    for writes in 0 2 16 31; do
+      fresh 755 $((8 << 20))
+      mounted_destination 4755
+      cp room/out.vel old
+      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
+      TMPDIR=$work/tmp slowed "$program" <dialogue >/dev/null 2>&1 &
+      tracer=$!
+      pid=$(program_of "$tracer")
+      wait_for_writes "$writes"
+      delay="$writes writes"
+      kill -TERM "$pid" 2>/dev/null
+      wait "$tracer" 2>/dev/null
+      mode=$(stat -c %a room/out.vel)
+      if cmp -s room/out.vel old; then
+        [ "$mode" = 4755 ] || fail "after $delay: the old content at mode $mode"
+      elif cmp -s room/out.vel expected; then
+        [ "$mode" = 755 ] || fail "after $delay: the new content at mode $mode"
+      else
+        fail "after $delay: neither old nor new"
+      fi
+      [ -z "$(ls -A tmp)" ] || fail "left in the temporary folder: $(ls -A tmp)"
+      unmount_destination
+    done
+    rm -f old dialogue
+  else
+    unmount_destination
+    skip "needs root, strace and bind mounts"
+  fi
+
+  row="two runs on one destination, a folder that allows no new file"
+  if root && can_slow_down; then
+    two_runs 755 0:0
+  else
+    skip "needs root and strace"
+  fi
+
+  row="two runs on one destination, a group the user is not in"
+  if root && can_slow_down; then
+    two_runs 777 65534:0
+  else
+    skip "needs root and strace"
+  fi
+
+  row="a small file system that fills during the copy"
+  if root && can_slow_down && mkdir -p full &&
+      mount -t tmpfs -o size=2m tmpfs full 2>/dev/null; then
+    mounts+=("$work/full")
+    fresh 755 $((3 << 20))
+    mkdir -m 755 full/room
+    printf 'old content\n' >full/room/out.vel
+    chmod 666 full/room/out.vel
+    # No room reserved ahead, as on a file system that cannot: the disk
+    # fills in the middle of the copy.
+    printf '3\nroom/plain.bin\nfull/room/out.vel\n7\n1\n' |
+      TMPDIR=$work/tmp strace -f -qq -o /dev/null -e trace=fallocate \
+        -e inject=fallocate:error=EOPNOTSUPP setpriv --reuid=65534 \
+        --regid=65534 --clear-groups "$program" >out.txt 2>err.txt
+    grep -q "Erreur d'ecriture fichier." out.txt || fail "no write error: $(tail -3 out.txt)"
+    if [ "$(cat full/room/out.vel)" != "old content" ]; then
+      kept=$(sed -n 's/.* est conserve dans //p' err.txt)
+      [ -n "$kept" ] && [ "$(cat "$kept")" = "old content" ] ||
+        fail "the old content is neither back nor kept: $(cat err.txt)"
+    fi
+    [ -z "$(ls -A tmp)" ] || fail "left in the temporary folder: $(ls -A tmp)"
+    [ "$(ls -A full/room)" = out.vel ] || fail "left beside it: $(ls -A full/room)"
+    umount full
+    mounts=()
+  else
+    skip "needs root, strace and a small file system"
+  fi
+
+  row="SIGKILL during the copy over a mounted file"
+  if root && can_slow_down && fresh 755 && mounted_destination 644; then
+    unmount_destination
+    for writes in 2 16 31; do
+      fresh 755 $((8 << 20))
+      mounted_destination 644
+      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
+      TMPDIR=$work/tmp slowed "$program" <dialogue >/dev/null 2>&1 &
+      tracer=$!
+      pid=$(program_of "$tracer")
+      wait_for_writes "$writes" || fail "the copy never began"
+      delay="$writes writes"
+      kill -KILL "$pid" 2>/dev/null
+      wait "$tracer" 2>/dev/null
+      [ "$(ls -A room | sort | tr '\n' ' ')" = "out.vel plain.bin " ] ||
+        fail "after $delay, left beside it: $(ls -A room | tr '\n' ' ')"
+      unmount_destination
+    done
+    rm -f dialogue
+  else
+    unmount_destination
+    skip "needs root, strace and bind mounts"
+  fi
+}
+
+if ! declare -F "group_$group" >/dev/null; then
+  echo "no group $group: folders, owners, lists, output, killed or copy" >&2
+  exit 2
+fi
+"group_$group"
 echo "$failures failed, $skipped skipped"
 [ "$failures" = 0 ]

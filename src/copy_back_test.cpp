@@ -1,0 +1,132 @@
+// Copying a result over the destination in place keeps the promises of
+// the rename: the set-id bits never reach new content, the run locks the
+// file before it backs it up, the old content comes back after a failure
+// or stays, kept and named, and a destination that cannot be read for its
+// backup is refused before a byte is converted where the road is known.
+#include "copy_back.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "replace_fixture.h"
+
+namespace replace_testing {
+namespace {
+
+// The mode of the destination when its first byte was written over, and
+// how many reads at an offset came before the lock.
+unsigned mode_at_first_write = 0;
+int reads_before_lock = -1;
+ino_t destination_inode = 0;
+
+bool RecordingWriteAt(FileHandle file, std::uint64_t offset,
+                      const unsigned char* data, std::size_t size) {
+  struct stat status;
+  if (mode_at_first_write == 0 && fstat(static_cast<int>(file), &status) == 0 &&
+      status.st_ino == destination_inode) {
+    mode_at_first_write = status.st_mode & 07777;
+  }
+  return FailingWriteAt(file, offset, data, size);
+}
+
+bool RecordingLock(FileHandle file) {
+  if (reads_before_lock < 0) reads_before_lock = call_counts[kReadAt];
+  return LockFile(file);
+}
+
+class CopyBackTest : public ReplaceTest {
+ protected:
+  // An existing destination in a folder that allows no new file: the
+  // result is copied over it in place.
+  void PrepareCopyInPlace(unsigned mode) {
+    Prepare(kExisting);
+    chmod(destination_.c_str(), mode);
+    faults.refuse_in = near_ + "/";
+    struct stat status;
+    stat(destination_.c_str(), &status);
+    destination_inode = status.st_ino;
+    mode_at_first_write = 0;
+    reads_before_lock = -1;
+    FileCalls calls = CountedCalls();
+    calls.write_at = RecordingWriteAt;
+    calls.lock = RecordingLock;
+    SetFileCalls(calls);
+  }
+};
+
+TEST_F(CopyBackTest, SetIdBitsAreOffBeforeTheFirstByteAndNeverOnNewContent) {
+  PrepareCopyInPlace(04755);
+  EXPECT_EQ(Encrypt(source_).first, kSuccess);
+  EXPECT_TRUE(ReadAll(destination_) == Shifted(plain_, 1));
+  EXPECT_EQ(mode_at_first_write, 0755u) << "set-user-id on at the first byte";
+  EXPECT_EQ(ModeOf(destination_), 0755u);
+
+  // The copy fails once it has begun: the old content comes back with its
+  // set-user-id and set-group-id.
+  PrepareCopyInPlace(06750);
+  failing_call = kSetLength;
+  failing_occurrence = 1;
+  EXPECT_EQ(Encrypt(source_),
+            std::make_pair(std::string("Erreur d'ecriture fichier.\n"), 2));
+  EXPECT_EQ(mode_at_first_write, 0750u);
+  EXPECT_EQ(ReadAll(destination_), kOld);
+  EXPECT_EQ(ModeOf(destination_), 06750u);
+  EXPECT_TRUE(Listing(tmp_).empty());
+}
+
+TEST_F(CopyBackTest, TheFileIsLockedBeforeItsOldContentIsReadForTheBackup) {
+  PrepareCopyInPlace(0644);
+  EXPECT_EQ(Encrypt(source_).first, kSuccess);
+  EXPECT_EQ(reads_before_lock, 0);
+}
+
+// The copy fails, and so does putting the old content back (the disk
+// refuses every write from the middle of the copy on): the backup stays,
+// readable by its owner only, and standard error names it.
+TEST_F(CopyBackTest, AFailedRestoreKeepsTheOldContentAndNamesIt) {
+  PrepareCopyInPlace(0640);
+  faults.write_at_budget = kFileBlockSize + 100;
+  std::ostringstream error;
+  std::streambuf* const saved = std::cerr.rdbuf(error.rdbuf());
+  const auto [screen, status] = Encrypt(source_);
+  std::cerr.rdbuf(saved);
+  EXPECT_EQ(screen, "Erreur d'ecriture fichier.\n");
+  EXPECT_EQ(status, 2);
+  const std::set<std::string> kept = Listing(tmp_);
+  ASSERT_EQ(kept.size(), 1u) << "the old content was not kept";
+  const std::string backup = tmp_ + "/" + *kept.begin();
+  EXPECT_EQ(ReadAll(backup), kOld);
+  EXPECT_EQ(ModeOf(backup), 0600u);
+  EXPECT_EQ(error.str(), "velmora : le contenu d'origine de " + destination_ +
+                             " est conserve dans " + backup + "\n");
+}
+
+// A destination that can be written but not read cannot be backed up.
+TEST_F(CopyBackTest, ADestinationThatCannotBeReadIsRefused) {
+  // Known when the screen opens it: before a byte is converted.
+  PrepareCopyInPlace(0200);
+  faults.unreadable = destination_;
+  EXPECT_EQ(Encrypt(source_),
+            std::make_pair(std::string("Erreur d'ouverture fichier.\n"), 2));
+  EXPECT_EQ(call_counts[kRead], 0) << "bytes were converted";
+  EXPECT_EQ(ReadAll(destination_), kOld);
+  EXPECT_TRUE(Listing(tmp_).empty());
+
+  // Learnt once the rename is refused, after the conversion.
+  Prepare(kExisting);
+  faults.rename_refused = true;
+  faults.unreadable = destination_;
+  EXPECT_EQ(Encrypt(source_),
+            std::make_pair(std::string("Erreur d'ecriture fichier.\n"), 2));
+  EXPECT_EQ(ReadAll(destination_), kOld);
+  EXPECT_EQ(Listing(near_), near_before_);
+  EXPECT_TRUE(Listing(tmp_).empty());
+}
+
+}  // namespace
+}  // namespace replace_testing
