@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "console.h"
-#include "file_calls.h"
 #include "file_system.h"
+#include "forwarding_file_system.h"
 #include "main.h"
 
 namespace {
@@ -36,33 +36,38 @@ bool StaysInScratch(std::string_view path) {
   return true;
 }
 
-FileHandle ConfinedOpenForReading(const char* path) {
-  return StaysInScratch(path) ? OpenFileForReading(path) : kNoFile;
-}
+// The system's file system, confined to the scratch folder.
+class ConfinedFileSystem final : public ForwardingFileSystem {
+ public:
+  explicit ConfinedFileSystem(FileSystem& system)
+      : ForwardingFileSystem(system) {}
 
-FileHandle ConfinedOpenForWriting(const char* path, OpenError* error) {
-  *error = kOpenFailed;
-  return StaysInScratch(path) ? OpenFileForWriting(path, error) : kNoFile;
-}
+  FileHandle OpenForReading(const char* path) override {
+    return StaysInScratch(path) ? inner_.OpenForReading(path) : kNoFile;
+  }
+  FileHandle OpenForWriting(const char* path, OpenError* error) override {
+    *error = kOpenFailed;
+    return StaysInScratch(path) ? inner_.OpenForWriting(path, error) : kNoFile;
+  }
+  FileHandle CreateNew(const char* path, OpenError* error) override {
+    *error = kOpenFailed;
+    return StaysInScratch(path) ? inner_.CreateNew(path, error) : kNoFile;
+  }
+  FileHandle CreateUnnamed(const char* folder, OpenError* error) override {
+    *error = kOpenFailed;
+    return folder[0] == '\0' || StaysInScratch(folder)
+               ? inner_.CreateUnnamed(folder, error)
+               : kNoFile;
+  }
+  bool NameUnnamed(FileHandle file, const char* path) override {
+    return StaysInScratch(path) && inner_.NameUnnamed(file, path);
+  }
+  // No temporary folder outside the scratch folder.
+  std::vector<std::string> TemporaryFolders() override { return {}; }
+};
 
-FileHandle ConfinedCreateNew(const char* path, OpenError* error) {
-  *error = kOpenFailed;
-  return StaysInScratch(path) ? CreateNewFile(path, error) : kNoFile;
-}
-
-FileHandle ConfinedCreateUnnamed(const char* folder, OpenError* error) {
-  *error = kOpenFailed;
-  return folder[0] == '\0' || StaysInScratch(folder)
-             ? CreateUnnamedFile(folder, error)
-             : kNoFile;
-}
-
-bool ConfinedNameUnnamed(FileHandle file, const char* path) {
-  return StaysInScratch(path) && NameUnnamedFile(file, path);
-}
-
-// No temporary folder outside the scratch folder.
-std::vector<std::string> NoTemporaryFolders() { return {}; }
+SystemFileSystem system_files;
+ConfinedFileSystem confined_files(system_files);
 
 // The scratch folder as every run finds it: a small file with awkward
 // bytes, an empty one, a hard and a symbolic link to the first, a folder.
@@ -89,14 +94,6 @@ void RemoveScratch() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
   std::atexit(RemoveScratch);
-  FileCalls calls = PlatformFileCalls();
-  calls.open_for_reading = ConfinedOpenForReading;
-  calls.open_for_writing = ConfinedOpenForWriting;
-  calls.create_new = ConfinedCreateNew;
-  calls.create_unnamed = ConfinedCreateUnnamed;
-  calls.name_unnamed = ConfinedNameUnnamed;
-  calls.temporary_folders = NoTemporaryFolders;
-  SetFileCalls(calls);
   return 0;
 }
 
@@ -106,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream out;
   UseConsoleStreams(in, out);
-  const int status = MainLoop();
+  const int status = MainLoop(confined_files);
   if (status < 0 || status > 2) std::abort();
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <system_error>
 #include <thread>
 
-#include "file_calls.h"
 #include "shift.h"
 
 namespace {
@@ -39,17 +38,18 @@ BlockMemory Blocks(std::size_t count, bool large_pages) {
 }
 
 // The byte loop on one thread: read a block, shift it, write it.
-LoopResult OneStageLoop(FileHandle source, FileHandle destination,
-                        unsigned char shift, const WrittenCallback& written) {
+LoopResult OneStageLoop(FileSystem& files, FileHandle source,
+                        FileHandle destination, unsigned char shift,
+                        const WrittenCallback& written) {
   const BlockMemory block = Blocks(1, false);
   std::uint64_t total = 0;
   while (true) {
-    const long n = Fs().read(source, block.get(), kFileBlockSize);
+    const long n = files.Read(source, block.get(), kFileBlockSize);
     if (n < 0) return kLoopReadError;
     if (n == 0) return kLoopDone;
     const auto size = static_cast<std::size_t>(n);
     ShiftBytes(block.get(), size, shift);
-    if (!Fs().write(destination, block.get(), size)) return kLoopWriteError;
+    if (!files.Write(destination, block.get(), size)) return kLoopWriteError;
     written(total += size);
   }
 }
@@ -74,7 +74,8 @@ struct Ring {
 // The reader stage: reads blocks of `source` and shifts them, in turn,
 // while the ring has room, until the end, a failure, or the writer stage
 // stopping.
-void ReadStage(FileHandle source, unsigned char shift, Ring* ring) {
+void ReadStage(FileSystem* files, FileHandle source, unsigned char shift,
+               Ring* ring) {
   for (std::size_t i = 0;; i = (i + 1) % kRingBlocks) {
     {
       std::unique_lock<std::mutex> lock(ring->mutex);
@@ -85,7 +86,7 @@ void ReadStage(FileHandle source, unsigned char shift, Ring* ring) {
       if (ring->failure != kLoopDone || ring->stopped) return;
     }
     unsigned char* block = ring->Block(i);
-    const long n = Fs().read(source, block, kFileBlockSize);
+    const long n = files->Read(source, block, kFileBlockSize);
     if (n > 0) ShiftBytes(block, static_cast<std::size_t>(n), shift);
     const std::lock_guard<std::mutex> lock(ring->mutex);
     if (n > 0) {
@@ -103,7 +104,7 @@ void ReadStage(FileHandle source, unsigned char shift, Ring* ring) {
 
 // The writer stage: writes the filled blocks in turn to `destination`,
 // until the reader has ended and every block is written, or a failure.
-LoopResult WriteStage(FileHandle destination, Ring* ring,
+LoopResult WriteStage(FileSystem& files, FileHandle destination, Ring* ring,
                       const WrittenCallback& written) {
   std::uint64_t total = 0;
   for (std::size_t i = 0;; i = (i + 1) % kRingBlocks) {
@@ -117,7 +118,7 @@ LoopResult WriteStage(FileHandle destination, Ring* ring,
       if (ring->filled == 0) return kLoopDone;
       size = ring->sizes[i];
     }
-    const bool done = Fs().write(destination, ring->Block(i), size);
+    const bool done = files.Write(destination, ring->Block(i), size);
     {
       const std::lock_guard<std::mutex> lock(ring->mutex);
       if (!done && ring->failure == kLoopDone) {
@@ -151,25 +152,26 @@ struct ReaderThread {
 // The byte loop on two threads: a reader stage reads and shifts while this
 // thread writes, so that the two copies between the kernel and the program
 // overlap. One thread when no second one can be started.
-LoopResult TwoStageLoop(FileHandle source, FileHandle destination,
-                        unsigned char shift, const WrittenCallback& written) {
+LoopResult TwoStageLoop(FileSystem& files, FileHandle source,
+                        FileHandle destination, unsigned char shift,
+                        const WrittenCallback& written) {
   Ring ring;
   ReaderThread reader{&ring, {}};
   try {
-    reader.thread = std::thread(ReadStage, source, shift, &ring);
+    reader.thread = std::thread(ReadStage, &files, source, shift, &ring);
   } catch (const std::system_error&) {
-    return OneStageLoop(source, destination, shift, written);
+    return OneStageLoop(files, source, destination, shift, written);
   }
-  return WriteStage(destination, &ring, written);
+  return WriteStage(files, destination, &ring, written);
 }
 
 }  // namespace
 
-LoopResult ByteLoop(FileHandle source, FileHandle destination,
-                    unsigned char shift, bool two_stages,
-                    const WrittenCallback& written) {
-  return two_stages ? TwoStageLoop(source, destination, shift, written)
-                    : OneStageLoop(source, destination, shift, written);
+LoopResult ByteLoop(FileSystem& files, FileHandle source,
+                    FileHandle destination, unsigned char shift,
+                    bool two_stages, const WrittenCallback& written) {
+  return two_stages ? TwoStageLoop(files, source, destination, shift, written)
+                    : OneStageLoop(files, source, destination, shift, written);
 }
 
 // Measured on two cores, files in /dev/shm, medians of 41 runs of the loop

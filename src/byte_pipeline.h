@@ -24,13 +24,13 @@ enum LoopResult { kLoopDone, kLoopReadError, kLoopWriteError };
 // Told the count of bytes written so far, after each block.
 using WrittenCallback = std::function<void(std::uint64_t written)>;
 
-// Moves every byte of `source` to `destination` through the file calls,
-// shifted. With `two_stages`, a second thread reads and shifts while this
-// one writes, through a ring of kRingBlocks blocks; the first failure of
-// either stops both, and no thread outlives the call.
-LoopResult ByteLoop(FileHandle source, FileHandle destination,
-                    unsigned char shift, bool two_stages,
-                    const WrittenCallback& written);
+// Moves every byte of `source` to `destination` through `files`, which
+// both stages call at once, shifted. With `two_stages`, a second thread reads
+// and shifts while this one writes, through a ring of kRingBlocks blocks; the
+// first failure of either stops both, and no thread outlives the call.
+LoopResult ByteLoop(FileSystem& files, FileHandle source,
+                    FileHandle destination, unsigned char shift,
+                    bool two_stages, const WrittenCallback& written);
 
 // Whether a second thread pays for itself on `source`.
 bool WorthTwoStages(const FileInfo& source);

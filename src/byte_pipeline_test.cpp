@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
 #include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "file_calls.h"
+#include "forwarding_file_system.h"
 #include "test_files.h"
 
 namespace {
@@ -19,8 +20,13 @@ using test_files::Shifted;
 
 // The byte loop's two stages, on sizes around the ring's capacity, against
 // the byte-at-a-time definition; and with a read or a write that fails at a
-// chosen call. Test doubles of the file calls read from and write to memory.
-struct Memory {
+// chosen call. The file system it is given reads from and writes to
+// memory; each stage calls it from a thread of its own.
+class MemoryFileSystem final : public ForwardingFileSystem {
+ public:
+  explicit MemoryFileSystem(FileSystem& unused)
+      : ForwardingFileSystem(unused) {}
+
   std::string source;
   std::size_t read_at = 0;
   std::size_t chunk = kFileBlockSize;  // most bytes a read gives
@@ -30,56 +36,45 @@ struct Memory {
   int fail_read = -1;   // the read call that fails, counting from 0
   int fail_write = -1;  // the write call that fails
   int writes_after_failure = 0;
-};
 
-Memory memory;
-
-long MemoryRead(FileHandle, unsigned char* data, std::size_t size) {
-  if (memory.reads++ == memory.fail_read) return -1;
-  const std::size_t n =
-      std::min({size, memory.chunk, memory.source.size() - memory.read_at});
-  std::copy_n(memory.source.data() + memory.read_at, n, data);
-  memory.read_at += n;
-  return static_cast<long>(n);
-}
-
-bool MemoryWrite(FileHandle, const unsigned char* data, std::size_t size) {
-  if (memory.fail_write >= 0 && memory.writes > memory.fail_write) {
-    ++memory.writes_after_failure;
+  long Read(FileHandle, unsigned char* data, std::size_t size) override {
+    if (reads++ == fail_read) return -1;
+    const std::size_t n = std::min({size, chunk, source.size() - read_at});
+    std::copy_n(source.data() + read_at, n, data);
+    read_at += n;
+    return static_cast<long>(n);
   }
-  if (memory.writes++ == memory.fail_write) return false;
-  memory.written.append(reinterpret_cast<const char*>(data), size);
-  return true;
-}
+
+  bool Write(FileHandle, const unsigned char* data, std::size_t size) override {
+    if (fail_write >= 0 && writes > fail_write) ++writes_after_failure;
+    if (writes++ == fail_write) return false;
+    written.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  }
+};
 
 class ByteLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FileCalls calls = PlatformFileCalls();
-    calls.read = MemoryRead;
-    calls.write = MemoryWrite;
-    SetFileCalls(calls);
-  }
-  void TearDown() override { SetFileCalls(PlatformFileCalls()); }
-
   // A fresh source of `size` bytes, every value present.
-  static void Fill(std::size_t size) {
-    memory = Memory();
-    memory.source.resize(size);
+  void Fill(std::size_t size) {
+    memory_ = std::make_unique<MemoryFileSystem>(system_);
+    memory_->source.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
-      memory.source[i] = static_cast<char>(i * 131 + i / 256);
+      memory_->source[i] = static_cast<char>(i * 131 + i / 256);
     }
   }
 
-  // Runs the byte loop from and to the memory doubles, keeping the counts
-  // of bytes it was told were written.
+  // Runs the byte loop from and to memory, keeping the counts of bytes it
+  // was told were written.
   LoopResult Loop(unsigned char shift, bool two_stages) {
     told_.clear();
-    return ByteLoop(0, 1, shift, two_stages, [this](std::uint64_t written) {
-      told_.push_back(written);
-    });
+    return ByteLoop(
+        *memory_, 0, 1, shift, two_stages,
+        [this](std::uint64_t written) { told_.push_back(written); });
   }
 
+  SystemFileSystem system_;
+  std::unique_ptr<MemoryFileSystem> memory_;
   std::vector<std::uint64_t> told_;
 };
 
@@ -97,9 +92,9 @@ TEST_F(ByteLoopTest, EverySizeAroundTheRingGivesTheShiftedBytes) {
                      << "size " << size << ", chunk " << chunk
                      << ", two stages " << two_stages);
         Fill(size);
-        memory.chunk = chunk;
+        memory_->chunk = chunk;
         EXPECT_EQ(Loop(201, two_stages), kLoopDone);
-        EXPECT_TRUE(memory.written == Shifted(memory.source, 201));
+        EXPECT_TRUE(memory_->written == Shifted(memory_->source, 201));
         // Told of every block written, in order, the last count the whole.
         EXPECT_TRUE(std::is_sorted(told_.begin(), told_.end()));
         EXPECT_EQ(told_.empty() ? 0 : told_.back(), size);
@@ -115,19 +110,20 @@ TEST_F(ByteLoopTest, TheFirstFailureStopsBothStages) {
       SCOPED_TRACE(testing::Message()
                    << "call " << n << ", two stages " << two_stages);
       Fill(3 * kRing);
-      memory.fail_write = n;
+      memory_->fail_write = n;
       EXPECT_EQ(Loop(1, two_stages), kLoopWriteError);
-      EXPECT_EQ(memory.writes_after_failure, 0);
+      EXPECT_EQ(memory_->writes_after_failure, 0);
       // The reader stops too: it gets no further than the ring ahead.
-      EXPECT_LE(memory.reads, n + 1 + static_cast<int>(kRingBlocks) + 1);
+      EXPECT_LE(memory_->reads, n + 1 + static_cast<int>(kRingBlocks) + 1);
 
       Fill(3 * kRing);
-      memory.fail_read = n;
+      memory_->fail_read = n;
       EXPECT_EQ(Loop(1, two_stages), kLoopReadError);
-      EXPECT_EQ(memory.reads, n + 1) << "read on after a failed read";
-      EXPECT_LE(memory.written.size(), static_cast<std::size_t>(n) * kBlock);
-      EXPECT_TRUE(memory.written ==
-                  Shifted(memory.source.substr(0, memory.written.size()), 1));
+      EXPECT_EQ(memory_->reads, n + 1) << "read on after a failed read";
+      EXPECT_LE(memory_->written.size(), static_cast<std::size_t>(n) * kBlock);
+      EXPECT_TRUE(
+          memory_->written ==
+          Shifted(memory_->source.substr(0, memory_->written.size()), 1));
     }
   }
 }
@@ -136,10 +132,10 @@ TEST_F(ByteLoopTest, AProgressCallbackThatThrowsStopsAndJoinsTheReader) {
   // The exception leaves the loop with the reader stage stopped and its
   // thread joined: a joinable thread destroyed would end the program.
   Fill(3 * kRing);
-  EXPECT_THROW(
-      ByteLoop(0, 1, 1, true, [](std::uint64_t) { throw std::bad_alloc(); }),
-      std::bad_alloc);
-  EXPECT_EQ(memory.writes, 1);
+  EXPECT_THROW(ByteLoop(*memory_, 0, 1, 1, true,
+                        [](std::uint64_t) { throw std::bad_alloc(); }),
+               std::bad_alloc);
+  EXPECT_EQ(memory_->writes, 1);
 }
 
 TEST(WorthTwoStages, OnlyARegularSourceOfAMebibyteOrMore) {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "file_calls.h"
 #include "platform.h"
 
 namespace {
@@ -15,44 +14,45 @@ constexpr unsigned kSetIds = 06000;  // set-user-id and set-group-id
 
 // Copies `from` into `to`, both from their start: the count of bytes
 // copied, or nothing on a failure.
-std::optional<std::uint64_t> CopyAll(FileHandle from, FileHandle to) {
+std::optional<std::uint64_t> CopyAll(FileSystem& files, FileHandle from,
+                                     FileHandle to) {
   const std::unique_ptr<unsigned char[]> block(new unsigned char[kCopyBlock]);
   std::uint64_t offset = 0;
   while (true) {
-    const long n = Fs().read_at(from, offset, block.get(), kCopyBlock);
+    const long n = files.ReadAt(from, offset, block.get(), kCopyBlock);
     if (n < 0) return std::nullopt;
     if (n == 0) return offset;
     const auto size = static_cast<std::size_t>(n);
-    if (!Fs().write_at(to, offset, block.get(), size)) return std::nullopt;
+    if (!files.WriteAt(to, offset, block.get(), size)) return std::nullopt;
     offset += size;
   }
 }
 
 // Copies `from` over `to` and gives `to` that length, written through.
-bool Overwrite(FileHandle from, FileHandle to) {
-  const std::optional<std::uint64_t> copied = CopyAll(from, to);
-  return copied && Fs().set_length(to, *copied) && Fs().sync(to);
+bool Overwrite(FileSystem& files, FileHandle from, FileHandle to) {
+  const std::optional<std::uint64_t> copied = CopyAll(files, from, to);
+  return copied && files.SetLength(to, *copied) && files.Sync(to);
 }
 
 // Stages the old content of `destination` as a backup, in the first
 // temporary folder that has room for it; `*folder` receives that folder.
-bool StageBackup(const InPlace& destination, StagedFile* backup,
-                 std::string* folder) {
+bool StageBackup(FileSystem& files, const InPlace& destination,
+                 StagedFile* backup, std::string* folder) {
   FileInfo now;
-  if (!Fs().describe(destination.file, &now)) return false;
-  const std::vector<std::string> folders = Fs().temporary_folders();
+  if (!files.Describe(destination.file, &now)) return false;
+  const std::vector<std::string> folders = files.TemporaryFolders();
   for (const std::string& candidate : folders) {
     OpenError error = kOpenFailed;
-    if (!CreateStaged(candidate, destination.final_path, kToReadBack, backup,
-                      &error)) {
+    if (!CreateStaged(files, candidate, destination.final_path, kToReadBack,
+                      backup, &error)) {
       continue;
     }
-    if (Fs().reserve(backup->file.get(), now.size) &&
-        CopyAll(destination.old_content, backup->file.get())) {
+    if (files.Reserve(backup->file.get(), now.size) &&
+        CopyAll(files, destination.old_content, backup->file.get())) {
       *folder = candidate;
       return true;
     }
-    DiscardStaged(backup);  // a folder too full for it
+    DiscardStaged(files, backup);  // a folder too full for it
   }
   return false;
 }
@@ -61,23 +61,23 @@ bool StageBackup(const InPlace& destination, StagedFile* backup,
 // owner only: its own, given now where it has none; where a file that lost
 // its name cannot take one again, that of a new file holding a copy. The
 // name, or empty when none could be given.
-std::string KeepBackup(const std::string& folder, const std::string& final_path,
-                       StagedFile* backup) {
+std::string KeepBackup(FileSystem& files, const std::string& folder,
+                       const std::string& final_path, StagedFile* backup) {
   std::string kept;
-  if (NameStaged(folder, final_path, backup)) {
+  if (NameStaged(files, folder, final_path, backup)) {
     kept = backup->path;
     KeepStaged(backup);
     return kept;
   }
   StagedFile copy;
   OpenError error = kOpenFailed;
-  if (CreateStaged(folder, final_path, kToRename, &copy, &error) &&
-      CopyAll(backup->file.get(), copy.file.get()) &&
-      NameStaged(folder, final_path, &copy)) {
+  if (CreateStaged(files, folder, final_path, kToRename, &copy, &error) &&
+      CopyAll(files, backup->file.get(), copy.file.get()) &&
+      NameStaged(files, folder, final_path, &copy)) {
     kept = copy.path;
     KeepStaged(&copy);
   }
-  DiscardStaged(&copy);
+  DiscardStaged(files, &copy);
   return kept;
 }
 
@@ -92,46 +92,48 @@ struct HeldSignals {
 // Writes the new content over the destination, set-id bits taken off
 // first; after a failure, puts the old content back from `backup`.
 // *restored tells whether the old content is back in full.
-bool WriteNewContent(const StagedFile& result, const InPlace& destination,
-                     const StagedFile& backup, bool* restored) {
+bool WriteNewContent(FileSystem& files, const StagedFile& result,
+                     const InPlace& destination, const StagedFile& backup,
+                     bool* restored) {
   const unsigned set_ids = destination.permissions & kSetIds;
   // Where the bits cannot be taken off (another user's file), the system
   // takes them off at the first write.
   if (set_ids != 0) {
-    Fs().apply_permissions(destination.file,
+    files.ApplyPermissions(destination.file,
                            destination.permissions & ~kSetIds);
   }
-  if (Overwrite(result.file.get(), destination.file)) return true;
-  *restored = Overwrite(backup.file.get(), destination.file) &&
-              (set_ids == 0 || Fs().apply_permissions(destination.file,
+  if (Overwrite(files, result.file.get(), destination.file)) return true;
+  *restored = Overwrite(files, backup.file.get(), destination.file) &&
+              (set_ids == 0 || files.ApplyPermissions(destination.file,
                                                       destination.permissions));
   return false;
 }
 
 }  // namespace
 
-bool CopyBack(const StagedFile& result, const InPlace& destination,
-              std::string* kept_backup) {
+bool CopyBack(FileSystem& files, const StagedFile& result,
+              const InPlace& destination, std::string* kept_backup) {
   FileInfo info;
-  if (!Fs().describe(result.file.get(), &info)) return false;
+  if (!files.Describe(result.file.get(), &info)) return false;
   // A second run copying over the same file waits here, then backs up
   // what the first left.
-  if (!Fs().lock(destination.file)) return false;
+  if (!files.Lock(destination.file)) return false;
   StagedFile backup;
   std::string backup_folder;
-  if (!StageBackup(destination, &backup, &backup_folder)) return false;
+  if (!StageBackup(files, destination, &backup, &backup_folder)) return false;
   bool copied = false;
   bool restored = true;
   {
     const HeldSignals held;
-    copied = Fs().reserve(destination.file, info.size) &&
-             WriteNewContent(result, destination, backup, &restored);
+    copied = files.Reserve(destination.file, info.size) &&
+             WriteNewContent(files, result, destination, backup, &restored);
   }
   if (restored) {
-    DiscardStaged(&backup);
+    DiscardStaged(files, &backup);
   } else {
-    *kept_backup = KeepBackup(backup_folder, destination.final_path, &backup);
-    DiscardStaged(&backup);
+    *kept_backup =
+        KeepBackup(files, backup_folder, destination.final_path, &backup);
+    DiscardStaged(files, &backup);
   }
   return copied;
 }

@@ -22,8 +22,8 @@ struct InPlace {
 };
 
 // Copies the whole content of `result` (complete and written through) over
-// `destination`. First it locks the file against another run (waiting for
-// one that holds it) and stages its old content as a backup in a
+// `destination`, through `files`. First it locks the file against another run
+// (waiting for one that holds it) and stages its old content as a backup in a
 // temporary folder (the next where one is full); then the room for the new
 // length is reserved, so that a full disk fails before an old byte is
 // touched, set-user-id and set-group-id are taken off, and the new content
@@ -31,7 +31,7 @@ struct InPlace {
 // in between puts the old content back, set-id bits and all; if that fails
 // too, the backup is kept, readable by its owner only, and `*kept_backup`
 // names it. True when the new content is in place.
-bool CopyBack(const StagedFile& result, const InPlace& destination,
-              std::string* kept_backup);
+bool CopyBack(FileSystem& files, const StagedFile& result,
+              const InPlace& destination, std::string* kept_backup);
 
 #endif  // VELMORA_COPY_BACK_H_

@@ -10,34 +10,51 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "forwarding_file_system.h"
 #include "replace_fixture.h"
 
 namespace replace_testing {
 namespace {
 
-// The mode of the destination when its first byte was written over, and
-// how many reads at an offset came before the lock.
-unsigned mode_at_first_write = 0;
-int reads_before_lock = -1;
-ino_t destination_inode = 0;
+// The faulty file system, taking note of the destination's mode when its
+// first byte is written over, and of how many reads at an offset came
+// before the lock.
+class WatchingFileSystem final : public ForwardingFileSystem {
+ public:
+  explicit WatchingFileSystem(FileSystem& inner)
+      : ForwardingFileSystem(inner) {}
 
-bool RecordingWriteAt(FileHandle file, std::uint64_t offset,
-                      const unsigned char* data, std::size_t size) {
-  struct stat status;
-  if (mode_at_first_write == 0 && fstat(static_cast<int>(file), &status) == 0 &&
-      status.st_ino == destination_inode) {
-    mode_at_first_write = status.st_mode & 07777;
+  ino_t destination = 0;
+  unsigned mode_at_first_write = 0;
+  int reads_before_lock = -1;
+
+  bool WriteAt(FileHandle file, std::uint64_t offset, const unsigned char* data,
+               std::size_t size) override {
+    struct stat status;
+    if (mode_at_first_write == 0 &&
+        fstat(static_cast<int>(file), &status) == 0 &&
+        status.st_ino == destination) {
+      mode_at_first_write = status.st_mode & 07777;
+    }
+    return ForwardingFileSystem::WriteAt(file, offset, data, size);
   }
-  return FailingWriteAt(file, offset, data, size);
-}
+  long ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+              std::size_t size) override {
+    ++reads_;
+    return ForwardingFileSystem::ReadAt(file, offset, data, size);
+  }
+  bool Lock(FileHandle file) override {
+    if (reads_before_lock < 0) reads_before_lock = reads_;
+    return ForwardingFileSystem::Lock(file);
+  }
 
-bool RecordingLock(FileHandle file) {
-  if (reads_before_lock < 0) reads_before_lock = call_counts[kReadAt];
-  return LockFile(file);
-}
+ private:
+  int reads_ = 0;
+};
 
 class CopyBackTest : public ReplaceTest {
  protected:
@@ -46,34 +63,36 @@ class CopyBackTest : public ReplaceTest {
   void PrepareCopyInPlace(unsigned mode) {
     Prepare(kExisting);
     chmod(destination_.c_str(), mode);
-    faults.refuse_in = near_ + "/";
+    files_.faults.refuse_in = near_ + "/";
     struct stat status;
     stat(destination_.c_str(), &status);
-    destination_inode = status.st_ino;
-    mode_at_first_write = 0;
-    reads_before_lock = -1;
-    FileCalls calls = CountedCalls();
-    calls.write_at = RecordingWriteAt;
-    calls.lock = RecordingLock;
-    SetFileCalls(calls);
+    watching_ = std::make_unique<WatchingFileSystem>(files_);
+    watching_->destination = status.st_ino;
   }
+
+  // Encrypts `source_` as Encrypt does, through the watching file system.
+  std::pair<std::string, int> EncryptWatched() {
+    return EncryptThrough(*watching_, source_);
+  }
+
+  std::unique_ptr<WatchingFileSystem> watching_;
 };
 
 TEST_F(CopyBackTest, SetIdBitsAreOffBeforeTheFirstByteAndNeverOnNewContent) {
   PrepareCopyInPlace(04755);
-  EXPECT_EQ(Encrypt(source_).first, kSuccess);
+  EXPECT_EQ(EncryptWatched().first, kSuccess);
   EXPECT_TRUE(ReadAll(destination_) == Shifted(plain_, 1));
-  EXPECT_EQ(mode_at_first_write, 0755u) << "set-user-id on at the first byte";
+  EXPECT_EQ(watching_->mode_at_first_write, 0755u)
+      << "set-user-id on at the first byte";
   EXPECT_EQ(ModeOf(destination_), 0755u);
 
   // The copy fails once it has begun: the old content comes back with its
   // set-user-id and set-group-id.
   PrepareCopyInPlace(06750);
-  failing_call = kSetLength;
-  failing_occurrence = 1;
-  EXPECT_EQ(Encrypt(source_),
+  files_.FailAt("SetLength", 1);
+  EXPECT_EQ(EncryptWatched(),
             std::make_pair(std::string("Erreur d'ecriture fichier.\n"), 2));
-  EXPECT_EQ(mode_at_first_write, 0750u);
+  EXPECT_EQ(watching_->mode_at_first_write, 0750u);
   EXPECT_EQ(ReadAll(destination_), kOld);
   EXPECT_EQ(ModeOf(destination_), 06750u);
   EXPECT_TRUE(Listing(tmp_).empty());
@@ -81,8 +100,8 @@ TEST_F(CopyBackTest, SetIdBitsAreOffBeforeTheFirstByteAndNeverOnNewContent) {
 
 TEST_F(CopyBackTest, TheFileIsLockedBeforeItsOldContentIsReadForTheBackup) {
   PrepareCopyInPlace(0644);
-  EXPECT_EQ(Encrypt(source_).first, kSuccess);
-  EXPECT_EQ(reads_before_lock, 0);
+  EXPECT_EQ(EncryptWatched().first, kSuccess);
+  EXPECT_EQ(watching_->reads_before_lock, 0);
 }
 
 // The copy fails, and so does putting the old content back (the disk
@@ -90,7 +109,7 @@ TEST_F(CopyBackTest, TheFileIsLockedBeforeItsOldContentIsReadForTheBackup) {
 // readable by its owner only, and standard error names it.
 TEST_F(CopyBackTest, AFailedRestoreKeepsTheOldContentAndNamesIt) {
   PrepareCopyInPlace(0640);
-  faults.write_at_budget = kFileBlockSize + 100;
+  files_.faults.write_at_budget = kFileBlockSize + 100;
   std::ostringstream error;
   std::streambuf* const saved = std::cerr.rdbuf(error.rdbuf());
   const auto [screen, status] = Encrypt(source_);
@@ -110,17 +129,17 @@ TEST_F(CopyBackTest, AFailedRestoreKeepsTheOldContentAndNamesIt) {
 TEST_F(CopyBackTest, ADestinationThatCannotBeReadIsRefused) {
   // Known when the screen opens it: before a byte is converted.
   PrepareCopyInPlace(0200);
-  faults.unreadable = destination_;
+  files_.faults.unreadable = destination_;
   EXPECT_EQ(Encrypt(source_),
             std::make_pair(std::string("Erreur d'ouverture fichier.\n"), 2));
-  EXPECT_EQ(call_counts[kRead], 0) << "bytes were converted";
+  EXPECT_EQ(files_.Count("Read"), 0) << "bytes were converted";
   EXPECT_EQ(ReadAll(destination_), kOld);
   EXPECT_TRUE(Listing(tmp_).empty());
 
   // Learnt once the rename is refused, after the conversion.
   Prepare(kExisting);
-  faults.rename_refused = true;
-  faults.unreadable = destination_;
+  files_.faults.rename_refused = true;
+  files_.faults.unreadable = destination_;
   EXPECT_EQ(Encrypt(source_),
             std::make_pair(std::string("Erreur d'ecriture fichier.\n"), 2));
   EXPECT_EQ(ReadAll(destination_), kOld);

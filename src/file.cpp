@@ -5,7 +5,6 @@
 #include <string>
 
 #include "byte_pipeline.h"
-#include "file_calls.h"
 #include "input.h"
 #include "output.h"
 #include "owned_file.h"
@@ -42,20 +41,21 @@ bool ReadPathInto(char* path) {
 // The name of the file that a typed path names, as the file calls take
 // names; false when it names none (a path refused, bytes that are no
 // characters).
-bool FileName(const char* path, std::string* name) {
-  return path[0] != '\0' && Fs().name_from_typed(path, name);
+bool FileName(FileSystem& files, const char* path, std::string* name) {
+  return path[0] != '\0' && files.NameFromTyped(path, name);
 }
 
 // Reads the source path and opens it, describing it into `info`. Returns
 // the open source, or none when the input ended or the source could not be
 // opened or described (reported).
-OwnedFile AskSource(char* path, FileInfo* info) {
+OwnedFile AskSource(FileSystem& files, char* path, FileInfo* info) {
   PromptMarker();
   if (!ReadPathInto(path)) return OwnedFile();
   std::string name;
-  OwnedFile source(FileName(path, &name) ? Fs().open_for_reading(name.c_str())
-                                         : kNoFile);
-  if (!source.is_open() || !Fs().describe(source.get(), info)) {
+  OwnedFile source(files, FileName(files, path, &name)
+                              ? files.OpenForReading(name.c_str())
+                              : kNoFile);
+  if (!source.is_open() || !files.Describe(source.get(), info)) {
     ReportFailure("Erreur d'ouverture fichier. Le fichier existe t'il?");
     return OwnedFile();
   }
@@ -78,22 +78,23 @@ bool AskDestinationAndKey(char* path, const char* key_prompt,
 // `path`, shifting every byte: opens the destination, runs the byte loop
 // and finishes the destination. A failure is reported in place of the
 // closing messages; returns true when every byte reached the destination.
-bool Convert(FileHandle source, const FileInfo& source_info, const char* path,
-             unsigned char shift) {
+bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
+             const char* path, unsigned char shift) {
   Destination destination;
   std::string name;
-  if (!FileName(path, &name) ||
-      !OpenDestination(name.c_str(), source_info, &destination)) {
+  if (!FileName(files, path, &name) ||
+      !OpenDestination(files, name.c_str(), source_info, &destination)) {
     ReportFailure("Erreur d'ouverture fichier.");
     return false;
   }
   ProgressMeter meter;
   meter.total = source_info.size;
   LoopResult result = ByteLoop(
-      source, WrittenFile(destination), shift, WorthTwoStages(source_info),
+      files, source, WrittenFile(destination), shift,
+      WorthTwoStages(source_info),
       [&meter](std::uint64_t written) { CountWritten(&meter, written); });
   EraseProgress();
-  if (!FinishDestination(&destination, result == kLoopDone) &&
+  if (!FinishDestination(files, &destination, result == kLoopDone) &&
       result == kLoopDone) {
     result = kLoopWriteError;
   }
@@ -132,11 +133,11 @@ void StartScreen(const char* title, char* source_path, char* destination_path) {
 
 }  // namespace
 
-void FileCrypte() {
+void FileCrypte(FileSystem& files) {
   StartScreen("Cryptage de fichier...", NonCryptedFilePath, CryptedFilePath);
   WriteLine("Indiquez le chemin COMPLET du fichier a crypter");
   FileInfo source_info;
-  fp = AskSource(NonCryptedFilePath, &source_info);
+  fp = AskSource(files, NonCryptedFilePath, &source_info);
   if (!fp.is_open()) return;
   WriteLine();
   WriteLine();
@@ -148,18 +149,18 @@ void FileCrypte() {
     WriteLine();
     WriteLine("Cryptage...");
     WriteLine();
-    converted =
-        Convert(fp.get(), source_info, CryptedFilePath, KeyShift(FileKey));
+    converted = Convert(files, fp.get(), source_info, CryptedFilePath,
+                        KeyShift(FileKey));
   }
   fp.Close();
   if (converted) ReportSuccess();
 }
 
-void FileDecrypte() {
+void FileDecrypte(FileSystem& files) {
   StartScreen("Decryptage de fichier...", CryptedFilePath, NonCryptedFilePath);
   WriteLine("Indiquez le chemin COMPLET du fichier deja crypte");
   FileInfo source_info;
-  fp = AskSource(CryptedFilePath, &source_info);
+  fp = AskSource(files, CryptedFilePath, &source_info);
   if (!fp.is_open()) return;
   WriteLine();
   WriteLine("Decryptage...");
@@ -172,7 +173,7 @@ void FileDecrypte() {
                            &FileKey)) {
     WriteLine();
     WriteLine();
-    converted = Convert(fp.get(), source_info, NonCryptedFilePath,
+    converted = Convert(files, fp.get(), source_info, NonCryptedFilePath,
                         InverseShift(KeyShift(FileKey)));
   }
   fp.Close();

@@ -3,10 +3,13 @@
 #ifndef VELMORA_FILE_H_
 #define VELMORA_FILE_H_
 
-// The file encryption and decryption screens. A destination is replaced
-// all or nothing: the bytes go to a temporary file beside it, which takes
-// its place only once complete.
-void FileCrypte();
-void FileDecrypte();
+#include "file_system.h"
+
+// The file encryption and decryption screens, working on the files of
+// `files` (the system's, or in tests one that fails at will). A
+// destination is replaced all or nothing: the bytes go to a temporary file
+// beside it, which takes its place only once complete.
+void FileCrypte(FileSystem& files);
+void FileDecrypte(FileSystem& files);
 
 #endif  // VELMORA_FILE_H_

@@ -2,7 +2,6 @@
 // the destination is wholly old or wholly new, never anything between.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cctype>
 #include <ostream>
 #include <set>
@@ -62,6 +61,7 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
     const Kind kind = road.existing ? kExisting : kNew;
     auto prepare = [&] {
       Prepare(kind, plain);
+      Faults& faults = files_.faults;
       if (road.folder_refuses) faults.refuse_in = near_ + "/";
       faults.no_unnamed = road.no_unnamed;
       faults.rename_refused = road.rename_refused;
@@ -70,23 +70,16 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
     };
     prepare();
     ASSERT_EQ(Encrypt(source_).first, kSuccess) << road.name;
-    std::array<int, kCallCount> clean_counts;
-    for (int call = 0; call < kCallCount; ++call) {
-      clean_counts[call] = call_counts[call];
-    }
-    for (int call = 0; call < kCallCount; ++call) {
-      const int n = clean_counts[call];
-      const std::set<int> occurrences =
-          n == 0 ? std::set<int>() : std::set<int>{1, (n + 1) / 2, n};
+    for (const auto& [call, n] : files_.Counts()) {
+      const std::set<int> occurrences = {1, (n + 1) / 2, n};
       for (const int occurrence : occurrences) {
         SCOPED_TRACE(testing::Message()
-                     << road.name << ", " << kCallNames[call] << " failing at "
+                     << road.name << ", " << call << " failing at "
                      << occurrence << " of " << n);
         prepare();
-        failing_call = static_cast<Call>(call);
-        failing_occurrence = occurrence;
+        files_.FailAt(call, occurrence);
         const auto [screen, status] = Encrypt(source_);
-        EXPECT_GE(call_counts[call].load(), occurrence) << "never failed";
+        EXPECT_GE(files_.Count(call), occurrence) << "never failed";
         EXPECT_TRUE(ReadAll(source_) == plain) << "the source changed";
         std::set<std::string> listing = near_before_;
         if (screen == kSuccess) {
@@ -108,7 +101,7 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
         // Where files keep their names to the end, a removal that fails
         // leaves that one file: the file system would not remove it.
         const std::size_t allowed =
-            road.unnamed_unreadable && call == kRemove ? 1 : 0;
+            road.unnamed_unreadable && call == "Remove" ? 1 : 0;
         std::size_t strays = Listing(tmp_).size() + Listing(full_).size();
         for (const std::string& name : Listing(near_)) {
           if (listing.count(name) == 0) ++strays;

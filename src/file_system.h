@@ -1,7 +1,14 @@
-// Platform code: the files of the file screens, reached as raw bytes. One
-// source file per platform implements this header (file_system_posix.cpp,
-// file_system_windows.cpp); CMake picks one. These functions make the
-// system calls and no more, retrying a call that a signal interrupted.
+// The file system as the file work meets it: files reached as raw bytes,
+// through one interface that the code using it receives, so that tests
+// and the fuzzer can give it one of their own. One source file per
+// platform implements SystemFileSystem (file_system_posix.cpp,
+// file_system_windows.cpp); CMake picks one. Its calls make the system
+// calls and no more, retrying a call that a signal interrupted.
+//
+// Every file-system call of the file work goes through FileSystem. Left
+// out, below it: IsPathSeparator, which knows the platform's paths and
+// calls nothing; PreferLargePages, advice on memory, not on a file; and
+// NameFromCodePage, a conversion with no file in it.
 #ifndef VELMORA_FILE_SYSTEM_H_
 #define VELMORA_FILE_SYSTEM_H_
 
@@ -42,96 +49,167 @@ enum OpenError {
   kOpenUnsupported,  // the system or the file system has no such file
 };
 
-// The name of the file that a typed path names, as every call here takes
-// names: on POSIX its bytes as typed; on Windows the characters that they
-// are in the code page they were typed in (at a console its input code
-// page, through a pipe or a file the ANSI code page), held in UTF-8, so
-// that "résumé.txt" typed at a French console (code page 850) opens
-// résumé.txt. False when a byte is no character there.
-bool NameFromTyped(std::string_view typed, std::string* name);
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
 
-// The same for bytes typed in `code_page` (Windows; POSIX has no code
-// pages: the bytes as they are).
+  // The name of the file that a typed path names, as every call here
+  // takes names: on POSIX its bytes as typed; on Windows the characters
+  // that they are in the code page they were typed in (at a console its
+  // input code page, through a pipe or a file the ANSI code page), held in
+  // UTF-8, so that "résumé.txt" typed at a French console (code page 850)
+  // opens résumé.txt. False when a byte is no character there.
+  virtual bool NameFromTyped(std::string_view typed, std::string* name) = 0;
+
+  // Opens a file to read its raw bytes. kNoFile when it cannot be opened
+  // or is a folder.
+  virtual FileHandle OpenForReading(const char* path) = 0;
+
+  // Opens an existing file to write raw bytes, neither creating nor
+  // emptying it. kNoFile when it cannot be opened; *error tells whether it
+  // is missing.
+  virtual FileHandle OpenForWriting(const char* path, OpenError* error) = 0;
+
+  // Creates a new file to write and read back raw bytes, readable and
+  // writable by its owner only. Fails with kOpenExists when anything, a
+  // link included, has that name, and with kOpenNotAllowed when the folder
+  // does not allow it.
+  virtual FileHandle CreateNew(const char* path, OpenError* error) = 0;
+
+  // Creates a file without a name in `folder` (empty: the current folder),
+  // to write and read back, readable and writable by its owner only: it
+  // vanishes with its last handle unless NameUnnamed gives it a name, so
+  // that nothing is left behind whatever ends the process.
+  // kOpenUnsupported where the system or the file system has none (Linux:
+  // O_TMPFILE).
+  virtual FileHandle CreateUnnamed(const char* folder, OpenError* error) = 0;
+
+  // Gives a file made by CreateUnnamed the name `path`, which must not
+  // exist.
+  virtual bool NameUnnamed(FileHandle file, const char* path) = 0;
+
+  virtual bool Describe(FileHandle file, FileInfo* info) = 0;
+  virtual bool DescribePath(const char* path, FileInfo* info) = 0;  // links
+                                                                    // followed
+  // Describes the process's standard input (0), output (1) or error (2).
+  virtual bool DescribeStandardStream(int stream, FileInfo* info) = 0;
+
+  // Reads up to `size` bytes: the count read, 0 at the end, -1 on an error.
+  virtual long Read(FileHandle file, unsigned char* data, std::size_t size) = 0;
+
+  // Writes all `size` bytes; false on an error.
+  virtual bool Write(FileHandle file, const unsigned char* data,
+                     std::size_t size) = 0;
+
+  // Reads up to `size` bytes from `offset` on, without moving the file's
+  // position: the count read, 0 at the end, -1 on an error.
+  virtual long ReadAt(FileHandle file, std::uint64_t offset,
+                      unsigned char* data, std::size_t size) = 0;
+
+  // Writes all `size` bytes from `offset` on; false on an error.
+  virtual bool WriteAt(FileHandle file, std::uint64_t offset,
+                       const unsigned char* data, std::size_t size) = 0;
+
+  // Reserves room for `size` bytes without changing the file's length, so
+  // that writing them cannot meet a full disk (Linux: fallocate keeping
+  // the size). True where the file system cannot reserve: then nothing is.
+  virtual bool Reserve(FileHandle file, std::uint64_t size) = 0;
+
+  // Makes the file `size` bytes long.
+  virtual bool SetLength(FileHandle file, std::uint64_t size) = 0;
+
+  virtual bool ApplyPermissions(FileHandle file, unsigned permissions) = 0;
+  virtual bool ApplyOwner(FileHandle file, long owner,
+                          long group) = 0;  // -1: unchanged
+  virtual bool Sync(FileHandle file) = 0;   // written through to the disk
+  virtual bool Close(FileHandle file) = 0;
+
+  // Gives `to` the extended attributes of `from` that say who may use it or
+  // that its users set: the access control list and the user.* attributes,
+  // never security.* or trusted.*. True when there are none to give, or the
+  // platform keeps them otherwise (Windows: ReplaceExisting).
+  virtual bool CopyAttributes(FileHandle from, FileHandle to) = 0;
+
+  // Renames `from` to `to`, replacing what `to` names, in one step.
+  virtual bool Rename(const char* from, const char* to) = 0;
+
+  // Puts the file `from` in the place of the existing file `to`, in one
+  // step, `to` keeping its security and attributes where the platform
+  // keeps them apart from the content (Windows: the replace-file call);
+  // elsewhere, as Rename.
+  virtual bool ReplaceExisting(const char* from, const char* to) = 0;
+
+  virtual bool Remove(const char* path) = 0;
+
+  // The target of a symbolic link, as stored; false when `path` is no link.
+  virtual bool ReadLink(const char* path, std::string* target) = 0;
+
+  // The folders for temporary files, in the order to try them, each ending
+  // with a separator: TMPDIR when set, then /tmp (Windows: the user's
+  // temporary folder).
+  virtual std::vector<std::string> TemporaryFolders() = 0;
+
+  // The permission bits that a new file created in `folder` (empty: the
+  // current folder) with `requested` bits gets: where the folder has a
+  // default access list, `requested` limited by it; elsewhere `requested`
+  // less the umask (Windows: `requested`; its files take their access
+  // rules from their folder).
+  virtual unsigned NewFilePermissions(const char* folder,
+                                      unsigned requested) = 0;
+
+  // Locks the open file against another run of the program, waiting while
+  // one holds it, until the file is closed (POSIX: flock; Windows: a byte
+  // range far past any content, which no read or write meets).
+  virtual bool Lock(FileHandle file) = 0;
+
+  // Whether the file system of `file` can still read it once it has no
+  // name left (not some FUSE file systems, where the name was all there
+  // was).
+  virtual bool ReadsUnnamed(FileHandle file) = 0;
+};
+
+// The platform's file system: its system calls and no more. It holds no
+// state; any instance will do.
+class SystemFileSystem final : public FileSystem {
+ public:
+  bool NameFromTyped(std::string_view typed, std::string* name) override;
+  FileHandle OpenForReading(const char* path) override;
+  FileHandle OpenForWriting(const char* path, OpenError* error) override;
+  FileHandle CreateNew(const char* path, OpenError* error) override;
+  FileHandle CreateUnnamed(const char* folder, OpenError* error) override;
+  bool NameUnnamed(FileHandle file, const char* path) override;
+  bool Describe(FileHandle file, FileInfo* info) override;
+  bool DescribePath(const char* path, FileInfo* info) override;
+  bool DescribeStandardStream(int stream, FileInfo* info) override;
+  long Read(FileHandle file, unsigned char* data, std::size_t size) override;
+  bool Write(FileHandle file, const unsigned char* data,
+             std::size_t size) override;
+  long ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+              std::size_t size) override;
+  bool WriteAt(FileHandle file, std::uint64_t offset, const unsigned char* data,
+               std::size_t size) override;
+  bool Reserve(FileHandle file, std::uint64_t size) override;
+  bool SetLength(FileHandle file, std::uint64_t size) override;
+  bool ApplyPermissions(FileHandle file, unsigned permissions) override;
+  bool ApplyOwner(FileHandle file, long owner, long group) override;
+  bool Sync(FileHandle file) override;
+  bool Close(FileHandle file) override;
+  bool CopyAttributes(FileHandle from, FileHandle to) override;
+  bool Rename(const char* from, const char* to) override;
+  bool ReplaceExisting(const char* from, const char* to) override;
+  bool Remove(const char* path) override;
+  bool ReadLink(const char* path, std::string* target) override;
+  std::vector<std::string> TemporaryFolders() override;
+  unsigned NewFilePermissions(const char* folder, unsigned requested) override;
+  bool Lock(FileHandle file) override;
+  bool ReadsUnnamed(FileHandle file) override;
+};
+
+// The name that bytes typed in `code_page` give a file (Windows; POSIX has
+// no code pages: the bytes as they are). False when a byte is no character
+// there.
 bool NameFromCodePage(std::string_view bytes, unsigned code_page,
                       std::string* name);
-
-// Opens a file to read its raw bytes. kNoFile when it cannot be opened or
-// is a folder.
-FileHandle OpenFileForReading(const char* path);
-
-// Opens an existing file to write raw bytes, neither creating nor emptying
-// it. kNoFile when it cannot be opened; *error tells whether it is missing.
-FileHandle OpenFileForWriting(const char* path, OpenError* error);
-
-// Creates a new file to write and read back raw bytes, readable and
-// writable by its owner only. Fails with kOpenExists when anything, a link
-// included, has that name, and with kOpenNotAllowed when the folder does
-// not allow it.
-FileHandle CreateNewFile(const char* path, OpenError* error);
-
-// Creates a file without a name in `folder` (empty: the current folder),
-// to write and read back, readable and writable by its owner only: it
-// vanishes with its last handle unless NameUnnamedFile gives it a name, so
-// that nothing is left behind whatever ends the process. kOpenUnsupported
-// where the system or the file system has none (Linux: O_TMPFILE).
-FileHandle CreateUnnamedFile(const char* folder, OpenError* error);
-
-// Gives a file made by CreateUnnamedFile the name `path`, which must not
-// exist.
-bool NameUnnamedFile(FileHandle file, const char* path);
-
-bool DescribeFile(FileHandle file, FileInfo* info);
-bool DescribePath(const char* path, FileInfo* info);  // links followed
-
-// Describes the process's standard input (0), output (1) or error (2).
-bool DescribeStandardStream(int stream, FileInfo* info);
-
-// Reads up to `size` bytes: the count read, 0 at the end, -1 on an error.
-long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size);
-
-// Writes all `size` bytes; false on an error.
-bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size);
-
-// Reads up to `size` bytes from `offset` on, without moving the file's
-// position: the count read, 0 at the end, -1 on an error.
-long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
-                std::size_t size);
-
-// Writes all `size` bytes from `offset` on; false on an error.
-bool WriteFileAt(FileHandle file, std::uint64_t offset,
-                 const unsigned char* data, std::size_t size);
-
-// Reserves room for `size` bytes without changing the file's length, so
-// that writing them cannot meet a full disk (Linux: fallocate keeping the
-// size). True where the file system cannot reserve: then nothing is.
-bool ReserveSpace(FileHandle file, std::uint64_t size);
-
-// Makes the file `size` bytes long.
-bool SetFileLength(FileHandle file, std::uint64_t size);
-
-bool ApplyPermissions(FileHandle file, unsigned permissions);
-bool ApplyOwner(FileHandle file, long owner, long group);  // -1: unchanged
-bool SyncFile(FileHandle file);  // written through to the disk
-bool CloseFile(FileHandle file);
-
-// Gives `to` the extended attributes of `from` that say who may use it or
-// that its users set: the access control list and the user.* attributes,
-// never security.* or trusted.*. True when there are none to give, or the
-// platform keeps them otherwise (Windows: ReplaceExisting).
-bool CopyAttributes(FileHandle from, FileHandle to);
-
-// Renames `from` to `to`, replacing what `to` names, in one step.
-bool RenameOver(const char* from, const char* to);
-
-// Puts the file `from` in the place of the existing file `to`, in one step,
-// `to` keeping its security and attributes where the platform keeps them
-// apart from the content (Windows: the replace-file call); elsewhere, as
-// RenameOver.
-bool ReplaceExisting(const char* from, const char* to);
-bool RemoveFilePath(const char* path);
-
-// The target of a symbolic link, as stored; false when `path` is no link.
-bool ReadSymbolicLink(const char* path, std::string* target);
 
 // Asks for large pages (2 MiB on Linux) under `memory`, `size` bytes on
 // their boundaries: the kernel's copies to and from it cost less. Nothing
@@ -140,26 +218,5 @@ void PreferLargePages(void* memory, std::size_t size);
 
 // Whether `c` separates the folders of a path.
 bool IsPathSeparator(char c);
-
-// The folders for temporary files, in the order to try them, each ending
-// with a separator: TMPDIR when set, then /tmp (Windows: the user's
-// temporary folder).
-std::vector<std::string> TemporaryFolders();
-
-// The permission bits that a new file created in `folder` (empty: the
-// current folder) with `requested` bits gets: where the folder has a
-// default access list, `requested` limited by it; elsewhere `requested`
-// less the umask (Windows: `requested`; its files take their access rules
-// from their folder).
-unsigned NewFilePermissions(const char* folder, unsigned requested);
-
-// Locks the open file against another run of the program, waiting while
-// one holds it, until the file is closed (POSIX: flock; Windows: a byte
-// range far past any content, which no read or write meets).
-bool LockFile(FileHandle file);
-
-// Whether the file system of `file` can still read it once it has no name
-// left (not some FUSE file systems, where the name was all there was).
-bool ReadsUnnamedFile(FileHandle file);
 
 #endif  // VELMORA_FILE_SYSTEM_H_

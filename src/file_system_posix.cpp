@@ -35,7 +35,7 @@ bool ShouldCarry(const char* name) {
 
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
-void Describe(const struct stat& status, FileInfo* info) {
+void FromStatus(const struct stat& status, FileInfo* info) {
   info->identified = true;
   info->volume = static_cast<std::uint64_t>(status.st_dev);
   info->index = static_cast<std::uint64_t>(status.st_ino);
@@ -59,7 +59,7 @@ OpenError ErrorOf(int error) {
 
 }  // namespace
 
-FileHandle OpenFileForReading(const char* path) {
+FileHandle SystemFileSystem::OpenForReading(const char* path) {
   const int fd =
       Retried([&] { return open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) return kNoFile;
@@ -72,14 +72,15 @@ FileHandle OpenFileForReading(const char* path) {
   return fd;
 }
 
-FileHandle OpenFileForWriting(const char* path, OpenError* error) {
+FileHandle SystemFileSystem::OpenForWriting(const char* path,
+                                            OpenError* error) {
   const int fd =
       Retried([&] { return open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) *error = ErrorOf(errno);
   return fd < 0 ? kNoFile : fd;
 }
 
-FileHandle CreateNewFile(const char* path, OpenError* error) {
+FileHandle SystemFileSystem::CreateNew(const char* path, OpenError* error) {
   // O_EXCL never follows a link: a name that exists in any form fails.
   const int fd = Retried([&] {
     return open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
@@ -88,7 +89,8 @@ FileHandle CreateNewFile(const char* path, OpenError* error) {
   return fd < 0 ? kNoFile : fd;
 }
 
-FileHandle CreateUnnamedFile(const char* folder, OpenError* error) {
+FileHandle SystemFileSystem::CreateUnnamed(const char* folder,
+                                           OpenError* error) {
 #ifdef O_TMPFILE
   const char* where = folder[0] == '\0' ? "." : folder;
   const int fd = Retried(
@@ -105,7 +107,7 @@ FileHandle CreateUnnamedFile(const char* folder, OpenError* error) {
   return kNoFile;
 }
 
-bool NameUnnamedFile(FileHandle file, const char* path) {
+bool SystemFileSystem::NameUnnamed(FileHandle file, const char* path) {
   // Through /proc: linking the descriptor itself (AT_EMPTY_PATH) needs a
   // privilege that users do not have, and is the way left where /proc is
   // not mounted.
@@ -126,48 +128,50 @@ bool NameUnnamedFile(FileHandle file, const char* path) {
   return false;
 }
 
-bool DescribeFile(FileHandle file, FileInfo* info) {
+bool SystemFileSystem::Describe(FileHandle file, FileInfo* info) {
   struct stat status;
   if (Retried([&] { return fstat(Descriptor(file), &status); }) != 0) {
     return false;
   }
-  Describe(status, info);
+  FromStatus(status, info);
   return true;
 }
 
-bool DescribePath(const char* path, FileInfo* info) {
+bool SystemFileSystem::DescribePath(const char* path, FileInfo* info) {
   struct stat status;
   if (Retried([&] { return stat(path, &status); }) != 0) return false;
-  Describe(status, info);
+  FromStatus(status, info);
   return true;
 }
 
-bool DescribeStandardStream(int stream, FileInfo* info) {
-  return DescribeFile(stream, info);
+bool SystemFileSystem::DescribeStandardStream(int stream, FileInfo* info) {
+  return Describe(stream, info);
 }
 
-long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
+long SystemFileSystem::Read(FileHandle file, unsigned char* data,
+                            std::size_t size) {
   return static_cast<long>(
       Retried([&] { return read(Descriptor(file), data, size); }));
 }
 
-bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
+bool SystemFileSystem::Write(FileHandle file, const unsigned char* data,
+                             std::size_t size) {
   return WriteFully(Descriptor(file), data, size, nullptr);
 }
 
-long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
-                std::size_t size) {
+long SystemFileSystem::ReadAt(FileHandle file, std::uint64_t offset,
+                              unsigned char* data, std::size_t size) {
   return static_cast<long>(Retried([&] {
     return pread(Descriptor(file), data, size, static_cast<off_t>(offset));
   }));
 }
 
-bool WriteFileAt(FileHandle file, std::uint64_t offset,
-                 const unsigned char* data, std::size_t size) {
+bool SystemFileSystem::WriteAt(FileHandle file, std::uint64_t offset,
+                               const unsigned char* data, std::size_t size) {
   return WriteFully(Descriptor(file), data, size, &offset);
 }
 
-bool ReserveSpace(FileHandle file, std::uint64_t size) {
+bool SystemFileSystem::Reserve(FileHandle file, std::uint64_t size) {
 #ifdef FALLOC_FL_KEEP_SIZE
   if (size == 0) return true;
   const int result = Retried([&] {
@@ -182,50 +186,50 @@ bool ReserveSpace(FileHandle file, std::uint64_t size) {
 #endif
 }
 
-bool SetFileLength(FileHandle file, std::uint64_t size) {
+bool SystemFileSystem::SetLength(FileHandle file, std::uint64_t size) {
   return Retried([&] {
            return ftruncate(Descriptor(file), static_cast<off_t>(size));
          }) == 0;
 }
 
-bool ApplyPermissions(FileHandle file, unsigned permissions) {
+bool SystemFileSystem::ApplyPermissions(FileHandle file, unsigned permissions) {
   return Retried([&] {
            return fchmod(Descriptor(file), static_cast<mode_t>(permissions));
          }) == 0;
 }
 
-bool ApplyOwner(FileHandle file, long owner, long group) {
+bool SystemFileSystem::ApplyOwner(FileHandle file, long owner, long group) {
   return Retried([&] {
            return fchown(Descriptor(file), static_cast<uid_t>(owner),
                          static_cast<gid_t>(group));
          }) == 0;
 }
 
-bool SyncFile(FileHandle file) {
+bool SystemFileSystem::Sync(FileHandle file) {
   // A file system that cannot sync (EINVAL) has nothing more to write.
   return Retried([&] { return fsync(Descriptor(file)); }) == 0 ||
          errno == EINVAL;
 }
 
-bool CloseFile(FileHandle file) {
+bool SystemFileSystem::Close(FileHandle file) {
   // After EINTR the descriptor is closed all the same (Linux): a retry
   // could close another file opened meanwhile.
   return close(Descriptor(file)) == 0 || errno == EINTR;
 }
 
-bool RenameOver(const char* from, const char* to) {
+bool SystemFileSystem::Rename(const char* from, const char* to) {
   return Retried([&] { return rename(from, to); }) == 0;
 }
 
-bool ReplaceExisting(const char* from, const char* to) {
-  return RenameOver(from, to);
+bool SystemFileSystem::ReplaceExisting(const char* from, const char* to) {
+  return Rename(from, to);
 }
 
-bool RemoveFilePath(const char* path) {
+bool SystemFileSystem::Remove(const char* path) {
   return Retried([&] { return unlink(path); }) == 0;
 }
 
-bool ReadSymbolicLink(const char* path, std::string* target) {
+bool SystemFileSystem::ReadLink(const char* path, std::string* target) {
   char buffer[4096];
   const ssize_t n =
       Retried([&] { return readlink(path, buffer, sizeof buffer); });
@@ -243,7 +247,7 @@ void PreferLargePages(void* memory, std::size_t size) {
 #endif
 }
 
-bool CopyAttributes(FileHandle from, FileHandle to) {
+bool SystemFileSystem::CopyAttributes(FileHandle from, FileHandle to) {
 #ifdef __linux__
   std::vector<char> names(4096);
   ssize_t length;
@@ -282,7 +286,7 @@ bool CopyAttributes(FileHandle from, FileHandle to) {
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
-std::vector<std::string> TemporaryFolders() {
+std::vector<std::string> SystemFileSystem::TemporaryFolders() {
   std::vector<std::string> folders;
   const char* tmpdir = std::getenv("TMPDIR");
   if (tmpdir != nullptr && tmpdir[0] == '/') {
@@ -293,7 +297,8 @@ std::vector<std::string> TemporaryFolders() {
   return folders;
 }
 
-unsigned NewFilePermissions(const char* folder, unsigned requested) {
+unsigned SystemFileSystem::NewFilePermissions(const char* folder,
+                                              unsigned requested) {
 #ifdef __linux__
   const char* where = folder[0] == '\0' ? "." : folder;
   char list[4096];
@@ -315,11 +320,11 @@ unsigned NewFilePermissions(const char* folder, unsigned requested) {
   return requested & ~mask;
 }
 
-bool LockFile(FileHandle file) {
+bool SystemFileSystem::Lock(FileHandle file) {
   return Retried([&] { return flock(Descriptor(file), LOCK_EX); }) == 0;
 }
 
-bool ReadsUnnamedFile(FileHandle file) {
+bool SystemFileSystem::ReadsUnnamed(FileHandle file) {
 #ifdef __linux__
   // A FUSE file system may keep nothing of a file but its name.
   constexpr long kFuseMagic = 0x65735546;
@@ -337,7 +342,8 @@ bool NameFromCodePage(std::string_view bytes, unsigned, std::string* name) {
   return true;
 }
 
-bool NameFromTyped(std::string_view typed, std::string* name) {
+bool SystemFileSystem::NameFromTyped(std::string_view typed,
+                                     std::string* name) {
   name->assign(typed);
   return true;
 }

@@ -69,7 +69,7 @@ OpenError ErrorOf(DWORD error) {
   }
 }
 
-bool Describe(HANDLE handle, FileInfo* info) {
+bool DescribeHandle(HANDLE handle, FileInfo* info) {
   *info = FileInfo();
   const DWORD type = GetFileType(handle);
   if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return false;
@@ -119,14 +119,15 @@ bool WriteFully(HANDLE file, const unsigned char* data, std::size_t size,
 
 }  // namespace
 
-FileHandle OpenFileForReading(const char* path) {
+FileHandle SystemFileSystem::OpenForReading(const char* path) {
   // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
   return ToFileHandle(CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll,
                                   nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
-FileHandle OpenFileForWriting(const char* path, OpenError* error) {
+FileHandle SystemFileSystem::OpenForWriting(const char* path,
+                                            OpenError* error) {
   const HANDLE handle =
       CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -134,7 +135,7 @@ FileHandle OpenFileForWriting(const char* path, OpenError* error) {
   return ToFileHandle(handle);
 }
 
-FileHandle CreateNewFile(const char* path, OpenError* error) {
+FileHandle SystemFileSystem::CreateNew(const char* path, OpenError* error) {
   // Shareable for deletion, so that an interruption can remove it while it
   // is still open.
   const HANDLE handle =
@@ -146,33 +147,34 @@ FileHandle CreateNewFile(const char* path, OpenError* error) {
 }
 
 // Windows has no file without a name that can be given one later.
-FileHandle CreateUnnamedFile(const char*, OpenError* error) {
+FileHandle SystemFileSystem::CreateUnnamed(const char*, OpenError* error) {
   *error = kOpenUnsupported;
   return kNoFile;
 }
 
-bool NameUnnamedFile(FileHandle, const char*) { return false; }
+bool SystemFileSystem::NameUnnamed(FileHandle, const char*) { return false; }
 
-bool DescribeFile(FileHandle file, FileInfo* info) {
-  return Describe(Handle(file), info);
+bool SystemFileSystem::Describe(FileHandle file, FileInfo* info) {
+  return DescribeHandle(Handle(file), info);
 }
 
-bool DescribePath(const char* path, FileInfo* info) {
+bool SystemFileSystem::DescribePath(const char* path, FileInfo* info) {
   const HANDLE handle =
       CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool described = Describe(handle, info);
+  const bool described = DescribeHandle(handle, info);
   CloseHandle(handle);
   return described;
 }
 
-bool DescribeStandardStream(int stream, FileInfo* info) {
+bool SystemFileSystem::DescribeStandardStream(int stream, FileInfo* info) {
   const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  return Describe(GetStdHandle(which[stream]), info);
+  return DescribeHandle(GetStdHandle(which[stream]), info);
 }
 
-long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
+long SystemFileSystem::Read(FileHandle file, unsigned char* data,
+                            std::size_t size) {
   DWORD n = 0;
   if (!ReadFile(Handle(file), data, static_cast<DWORD>(size), &n, nullptr)) {
     // The writer of a pipe has closed it: the end of the source.
@@ -181,12 +183,13 @@ long ReadFromFile(FileHandle file, unsigned char* data, std::size_t size) {
   return static_cast<long>(n);
 }
 
-bool WriteToFile(FileHandle file, const unsigned char* data, std::size_t size) {
+bool SystemFileSystem::Write(FileHandle file, const unsigned char* data,
+                             std::size_t size) {
   return WriteFully(Handle(file), data, size, nullptr);
 }
 
-long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
-                std::size_t size) {
+long SystemFileSystem::ReadAt(FileHandle file, std::uint64_t offset,
+                              unsigned char* data, std::size_t size) {
   OVERLAPPED at = At(offset);
   DWORD n = 0;
   if (!ReadFile(Handle(file), data, static_cast<DWORD>(size), &n, &at)) {
@@ -195,15 +198,15 @@ long ReadFileAt(FileHandle file, std::uint64_t offset, unsigned char* data,
   return static_cast<long>(n);
 }
 
-bool WriteFileAt(FileHandle file, std::uint64_t offset,
-                 const unsigned char* data, std::size_t size) {
+bool SystemFileSystem::WriteAt(FileHandle file, std::uint64_t offset,
+                               const unsigned char* data, std::size_t size) {
   return WriteFully(Handle(file), data, size, &offset);
 }
 
 // NTFS gives a file its room as it is written; nothing to reserve ahead.
-bool ReserveSpace(FileHandle, std::uint64_t) { return true; }
+bool SystemFileSystem::Reserve(FileHandle, std::uint64_t) { return true; }
 
-bool SetFileLength(FileHandle file, std::uint64_t size) {
+bool SystemFileSystem::SetLength(FileHandle file, std::uint64_t size) {
   LARGE_INTEGER length;
   length.QuadPart = static_cast<LONGLONG>(size);
   return SetFilePointerEx(Handle(file), length, nullptr, FILE_BEGIN) &&
@@ -212,52 +215,56 @@ bool SetFileLength(FileHandle file, std::uint64_t size) {
 
 // Windows files have no POSIX permission bits nor owner to carry over: a
 // new file takes the access rules of its folder.
-bool ApplyPermissions(FileHandle, unsigned) { return true; }
+bool SystemFileSystem::ApplyPermissions(FileHandle, unsigned) { return true; }
 
-bool ApplyOwner(FileHandle, long, long) { return true; }
+bool SystemFileSystem::ApplyOwner(FileHandle, long, long) { return true; }
 
-bool SyncFile(FileHandle file) { return FlushFileBuffers(Handle(file)) != 0; }
+bool SystemFileSystem::Sync(FileHandle file) {
+  return FlushFileBuffers(Handle(file)) != 0;
+}
 
-bool CloseFile(FileHandle file) { return CloseHandle(Handle(file)) != 0; }
+bool SystemFileSystem::Close(FileHandle file) {
+  return CloseHandle(Handle(file)) != 0;
+}
 
-bool RenameOver(const char* from, const char* to) {
+bool SystemFileSystem::Rename(const char* from, const char* to) {
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool ReplaceExisting(const char* from, const char* to) {
+bool SystemFileSystem::ReplaceExisting(const char* from, const char* to) {
   // The replaced file's security descriptor, attributes and streams stay.
   return ReplaceFileW(Wide(to).c_str(), Wide(from).c_str(), nullptr,
                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
 }
 
 // The replace-file call keeps what Windows holds apart from the content.
-bool CopyAttributes(FileHandle, FileHandle) { return true; }
+bool SystemFileSystem::CopyAttributes(FileHandle, FileHandle) { return true; }
 
-bool RemoveFilePath(const char* path) {
+bool SystemFileSystem::Remove(const char* path) {
   return DeleteFileW(Wide(path).c_str()) != 0;
 }
 
 // Links on Windows are followed by the file API itself where they exist.
-bool ReadSymbolicLink(const char*, std::string*) { return false; }
+bool SystemFileSystem::ReadLink(const char*, std::string*) { return false; }
 
 // Large pages on Windows need a privilege that users do not have.
 void PreferLargePages(void*, std::size_t) {}
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
-std::vector<std::string> TemporaryFolders() {
+std::vector<std::string> SystemFileSystem::TemporaryFolders() {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) return {};
   return {Utf8(std::wstring_view(folder, length))};
 }
 
-unsigned NewFilePermissions(const char*, unsigned requested) {
+unsigned SystemFileSystem::NewFilePermissions(const char*, unsigned requested) {
   return requested;
 }
 
-bool LockFile(FileHandle file) {
+bool SystemFileSystem::Lock(FileHandle file) {
   // A byte at the far end of what offsets reach, where no data lies: a lock
   // there stops only another lock, and waits for it.
   OVERLAPPED at = At(std::uint64_t{0x7FFFFFFFFFFFFFFE});
@@ -265,7 +272,7 @@ bool LockFile(FileHandle file) {
 }
 
 // A file deleted while open stays readable through its handle until closed.
-bool ReadsUnnamedFile(FileHandle) { return true; }
+bool SystemFileSystem::ReadsUnnamed(FileHandle) { return true; }
 
 bool NameFromCodePage(std::string_view bytes, unsigned code_page,
                       std::string* name) {
@@ -275,7 +282,8 @@ bool NameFromCodePage(std::string_view bytes, unsigned code_page,
   return true;
 }
 
-bool NameFromTyped(std::string_view typed, std::string* name) {
+bool SystemFileSystem::NameFromTyped(std::string_view typed,
+                                     std::string* name) {
   // At a console, the bytes of its input code page; from a pipe or a file,
   // of the ANSI code page, as Windows programs take bytes.
   DWORD mode = 0;

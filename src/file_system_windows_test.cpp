@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "file_calls.h"
 #include "file_system.h"
 
 namespace {
@@ -46,7 +45,8 @@ TEST(FileNamesTest, TypedBytesAreReadInTheirCodePage) {
 // Through a pipe, as the tests run, a typed path is in the ANSI code page.
 TEST(FileNamesTest, APathFromAPipeIsInTheAnsiCodePage) {
   std::string name;
-  ASSERT_TRUE(Fs().name_from_typed("r\xe9sum\xe9.txt", &name));
+  SystemFileSystem files;
+  ASSERT_TRUE(files.NameFromTyped("r\xe9sum\xe9.txt", &name));
   EXPECT_EQ(name, "r\xc3\xa9sum\xc3\xa9.txt");
 }
 

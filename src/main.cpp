@@ -84,12 +84,12 @@ void ShowFollowUpPrompt() {
 }
 
 // Runs the action of main-menu answer 1 to 5.
-void RunAction(std::int32_t answer) {
+void RunAction(std::int32_t answer, FileSystem& files) {
   switch (answer) {
     case 1: SousMenuTextC(); break;
     case 2: SousMenuTextD(); break;
-    case 3: FileCrypte(); break;
-    case 4: FileDecrypte(); break;
+    case 3: FileCrypte(files); break;
+    case 4: FileDecrypte(files); break;
     case 5: AboutScreen(); break;
   }
 }
@@ -127,7 +127,7 @@ void AboutScreen() {
 namespace {
 
 // The main loop proper: its exit status, before lost output is accounted for.
-int RunMainLoop() {
+int RunMainLoop(FileSystem& files) {
   std::int32_t z = 0;
   while (true) {
     ShowMainMenu();
@@ -137,7 +137,7 @@ int RunMainLoop() {
     }
     if (z == 0) return kExitMenuQuit;
     if (z < 1 || z > 5) continue;
-    RunAction(z);
+    RunAction(z, files);
     if (InputEnded()) return EndOfInput();
     ShowFollowUpPrompt();
     if (!ReadNumber(z)) {
@@ -162,7 +162,10 @@ int RunProgram(int argc, const char* const argv[]) {
                           " garantie.\n");
     }
   }
-  return MainLoop();
+  SystemFileSystem files;
+  return MainLoop(files);
 }
 
-int MainLoop() { return AccountForLostOutput(RunMainLoop()); }
+int MainLoop(FileSystem& files) {
+  return AccountForLostOutput(RunMainLoop(files));
+}

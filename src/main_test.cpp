@@ -18,7 +18,8 @@ Outcome RunDialogue(const std::string& typed) {
   std::istringstream in(typed);
   std::ostringstream out;
   UseConsoleStreams(in, out);
-  const int status = MainLoop();
+  SystemFileSystem files;
+  const int status = MainLoop(files);
   return {status, out.str()};
 }
 

@@ -1,10 +1,9 @@
 #include "owned_file.h"
 
-#include "file_calls.h"
-
 OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
   if (this != &other) {
     Close();
+    files_ = other.files_;
     file_ = other.Release();
   }
   return *this;
@@ -12,7 +11,7 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
 
 bool OwnedFile::Close() {
   if (file_ == kNoFile) return true;
-  return Fs().close(Release());
+  return files_->Close(Release());
 }
 
 FileHandle OwnedFile::Release() {

@@ -10,8 +10,10 @@
 class OwnedFile {
  public:
   OwnedFile() = default;
-  explicit OwnedFile(FileHandle file) : file_(file) {}
-  OwnedFile(OwnedFile&& other) noexcept : file_(other.Release()) {}
+  // Owns `file`, opened through `files` (none: kNoFile).
+  OwnedFile(FileSystem& files, FileHandle file) : files_(&files), file_(file) {}
+  OwnedFile(OwnedFile&& other) noexcept
+      : files_(other.files_), file_(other.Release()) {}
   OwnedFile& operator=(OwnedFile&& other) noexcept;
   OwnedFile(const OwnedFile&) = delete;
   OwnedFile& operator=(const OwnedFile&) = delete;
@@ -20,13 +22,15 @@ class OwnedFile {
   FileHandle get() const { return file_; }
   bool is_open() const { return file_ != kNoFile; }
 
-  // Closes the file through the file calls: false when the close reported
-  // an error (then the file is closed all the same). True when none is open.
+  // Closes the file through the file system it came from: false when the
+  // close reported an error (then the file is closed all the same). True
+  // when none is open.
   bool Close();
 
  private:
   FileHandle Release();
 
+  FileSystem* files_ = nullptr;
   FileHandle file_ = kNoFile;
 };
 

@@ -1,6 +1,5 @@
 #include "path_names.h"
 
-#include "file_calls.h"
 #include "file_system.h"
 
 std::string Folder(const std::string& path) {
@@ -10,10 +9,10 @@ std::string Folder(const std::string& path) {
   return {};
 }
 
-std::string FinalTarget(const char* path) {
+std::string FinalTarget(FileSystem& files, const char* path) {
   std::string current = path;
   std::string target;
-  for (int links = 0; links < 40 && Fs().read_link(current.c_str(), &target);
+  for (int links = 0; links < 40 && files.ReadLink(current.c_str(), &target);
        ++links) {
     const bool absolute = !target.empty() && IsPathSeparator(target[0]);
     std::string next = absolute ? std::string() : Folder(current);

@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "file_system.h"
+
 // The folder part of `path`, with its last separator; empty for a bare
 // name.
 std::string Folder(const std::string& path);
 
 // The file that `path` finally names: symbolic links are followed, through
-// the file calls, to their target, which need not exist yet. A chain of
-// more than 40 links is left where it stops; opening it fails.
-std::string FinalTarget(const char* path);
+// `files`, to their target, which need not exist yet. A chain of more than
+// 40 links is left where it stops; opening it fails.
+std::string FinalTarget(FileSystem& files, const char* path);
 
 // A hidden name in `folder` (ending with a separator; empty: the current
 // folder) that says whose it is: the base name of `final_path`, then six

@@ -40,7 +40,9 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   // The file was created shareable for deletion: it goes once the process
   // has ended and its handle is closed.
   for (int slot = 0; slot < kRemoveSlots; ++slot) {
-    if (const char* path = PathToRemoveOnInterrupt(slot)) RemoveFilePath(path);
+    if (const char* path = PathToRemoveOnInterrupt(slot)) {
+      SystemFileSystem().Remove(path);
+    }
   }
   if (ProgressToEraseOnInterrupt()) EraseTerminalStatus();
   return FALSE;  // the default handler then ends the process

@@ -12,29 +12,47 @@
 #include "owned_file.h"
 #include "staging.h"
 
-// How the converted bytes reach the destination the user typed.
+// How the result reaches the destination: chosen once, when it opens.
+enum class Road {
+  // No file has the name yet: the result is staged in the folder it will
+  // be in, then given the name.
+  kNewFile,
+  // An existing regular file: the result is staged beside it, given its
+  // owner, group and attributes, then renamed over it. Where that proves
+  // impossible (the rename refused, an owner or attribute that cannot be
+  // given), it is copied over the old file in place after all.
+  kRename,
+  // An existing regular file that cannot be renamed over (its folder
+  // allows no new file, or it has no name left): the result is staged in a
+  // temporary folder, then copied over the old file in place.
+  kCopyInPlace,
+  // A device or a pipe: the bytes are written to it as they come.
+  kDevice,
+};
+
+// The destination being written, on its road. The fields a road does not
+// use stay empty.
 struct Destination {
-  std::string path;        // as typed
-  std::string final_path;  // the file that finally holds the result
-  OwnedFile file;          // the existing destination, open to write
-  bool in_place = false;   // a device or a pipe: the bytes go to `file`
-  StagedFile staged;       // otherwise, where the bytes go
-  std::string folder;      // the folder of `staged`
-  bool beside = false;     // `staged` can be renamed over final_path
-  bool existed = false;    // final_path was a regular file: `kept`
-  FileInfo kept;
+  Road road = Road::kNewFile;
+  std::string path;          // as named
+  std::string final_path;    // the file that finally holds the result
+  OwnedFile file;            // the existing file, open to write
+  FileInfo kept;             // the existing regular file, as found
+  StagedFile staged;         // where the result goes, but for a device
+  std::string folder;        // the folder of `staged`
+  unsigned permissions = 0;  // of a renamed result
   OwnedFile old_content;     // `file` open to read, once copied over
-  unsigned permissions = 0;  // of the result
   std::string kept_backup;   // the old content, kept after a failure
 };
 
-// Opens what the converted bytes of `source` are written to, for the
-// destination named `path`. False when it cannot be opened, or must not be
-// written: the source itself under any name, or the program's own standard
-// input, or its standard output or error where that is a regular file; or
-// when it must be copied over in place and cannot be read for its backup.
-bool OpenDestination(const char* path, const FileInfo& source,
-                     Destination* destination);
+// Opens, through `files`, what the converted bytes of `source` are written
+// to for the destination named `path`, and chooses its road. False when it
+// cannot be opened, or must not be written: the source itself under any
+// name, or the program's own standard input, or its standard output or
+// error where that is a regular file; or when it must be copied over in
+// place and cannot be read for its backup.
+bool OpenDestination(FileSystem& files, const char* path,
+                     const FileInfo& source, Destination* destination);
 
 // Where the byte loop writes, once the destination is open.
 FileHandle WrittenFile(const Destination& destination);
@@ -46,6 +64,7 @@ FileHandle WrittenFile(const Destination& destination);
 // made is left, but for its old content where it could not be put back
 // after a failed copy in place: then `kept_backup` names it. True when the
 // result is in place.
-bool FinishDestination(Destination* destination, bool complete);
+bool FinishDestination(FileSystem& files, Destination* destination,
+                       bool complete);
 
 #endif  // VELMORA_REPLACE_H_

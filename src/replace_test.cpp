@@ -77,7 +77,9 @@ TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
     for (const FailureCase& c : cases) {
       SCOPED_TRACE(std::string(KindName(kind)) + ", " + c.name);
       Prepare(kind);
-      faults = c.faults;
+      Faults faults = c.faults;
+      faults.temporary_folders = files_.faults.temporary_folders;
+      files_.faults = faults;
       const auto [screen, status] =
           Encrypt(c.unreadable_source ? "/proc/self/mem" : source_);
       EXPECT_EQ(screen, c.message);
@@ -106,7 +108,7 @@ ino_t InodeOf(const std::string& path) {
 // copied over the file in place, all or nothing; nothing is left anywhere.
 TEST_F(ReplaceTest, AFolderThatAllowsNoNewFileHasItsFileCopiedOver) {
   Prepare(kExisting);
-  faults.refuse_in = near_ + "/";
+  files_.faults.refuse_in = near_ + "/";
   const ino_t inode = InodeOf(destination_);
   EXPECT_EQ(Encrypt(source_), std::make_pair(std::string(kSuccess), 0));
   EXPECT_TRUE(ReadAll(destination_) == Shifted(plain_, 1));
@@ -119,8 +121,8 @@ TEST_F(ReplaceTest, AFolderThatAllowsNoNewFileHasItsFileCopiedOver) {
        {std::size_t{0}, kFileBlockSize, kSourceSize - 1}) {
     SCOPED_TRACE(budget);
     Prepare(kExisting);
-    faults.refuse_in = near_ + "/";
-    faults.write_budget = budget;
+    files_.faults.refuse_in = near_ + "/";
+    files_.faults.write_budget = budget;
     EXPECT_EQ(Encrypt(source_),
               std::make_pair(std::string("Erreur d'ecriture fichier.\n"), 2));
     EXPECT_TRUE(ReadAll(destination_) == kOld);
@@ -130,17 +132,15 @@ TEST_F(ReplaceTest, AFolderThatAllowsNoNewFileHasItsFileCopiedOver) {
 
   // No temporary file anywhere: nothing is touched.
   Prepare(kExisting);
-  faults.refuse_in = near_ + "/";
-  const std::string saved = temporary_folder;
-  temporary_folder = near_ + "/";
+  files_.faults.refuse_in = near_ + "/";
+  files_.faults.temporary_folders = {near_ + "/"};
   EXPECT_EQ(Encrypt(source_),
             std::make_pair(std::string("Erreur d'ouverture fichier.\n"), 2));
-  temporary_folder = saved;
   EXPECT_TRUE(ReadAll(destination_) == kOld);
 
   // A new destination cannot be made there at all.
   Prepare(kNew);
-  faults.refuse_in = near_ + "/";
+  files_.faults.refuse_in = near_ + "/";
   EXPECT_EQ(Encrypt(source_),
             std::make_pair(std::string("Erreur d'ouverture fichier.\n"), 2));
   EXPECT_EQ(Listing(near_), near_before_);

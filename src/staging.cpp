@@ -3,7 +3,6 @@
 #include <random>
 #include <utility>
 
-#include "file_calls.h"
 #include "path_names.h"
 
 namespace {
@@ -32,50 +31,51 @@ bool TryNames(const std::string& folder, const std::string& final_path,
 
 }  // namespace
 
-bool CreateStaged(const std::string& folder, const std::string& final_path,
-                  StagedUse use, StagedFile* staged, OpenError* error) {
-  staged->file = OwnedFile(Fs().create_unnamed(folder.c_str(), error));
+bool CreateStaged(FileSystem& files, const std::string& folder,
+                  const std::string& final_path, StagedUse use,
+                  StagedFile* staged, OpenError* error) {
+  staged->file = OwnedFile(files, files.CreateUnnamed(folder.c_str(), error));
   if (staged->file.is_open()) return true;
   if (*error == kOpenNotAllowed) return false;
   // No unnamed files here: a hidden name.
   if (!TryNames(folder, final_path, staged,
                 [&](const char* path, OpenError* made) {
-                  staged->file = OwnedFile(Fs().create_new(path, made));
+                  staged->file = OwnedFile(files, files.CreateNew(path, made));
                   *error = *made;
                   return staged->file.is_open();
                 })) {
     return false;
   }
   // The open file outlives its name: then nothing is left behind.
-  if (use == kToReadBack) UnnameStaged(staged);
+  if (use == kToReadBack) UnnameStaged(files, staged);
   return true;
 }
 
-void UnnameStaged(StagedFile* staged) {
-  if (!staged->path.empty() && Fs().reads_unnamed(staged->file.get()) &&
-      Fs().remove(staged->path.c_str())) {
+void UnnameStaged(FileSystem& files, StagedFile* staged) {
+  if (!staged->path.empty() && files.ReadsUnnamed(staged->file.get()) &&
+      files.Remove(staged->path.c_str())) {
     KeepStaged(staged);
   }
 }
 
-bool NameStaged(const std::string& folder, const std::string& final_path,
-                StagedFile* staged) {
+bool NameStaged(FileSystem& files, const std::string& folder,
+                const std::string& final_path, StagedFile* staged) {
   if (!staged->path.empty()) return true;
   return TryNames(
       folder, final_path, staged, [&](const char* path, OpenError* made) {
-        if (Fs().name_unnamed(staged->file.get(), path)) {
+        if (files.NameUnnamed(staged->file.get(), path)) {
           return true;
         }
         // A name already there, or none to be given.
         FileInfo there;
-        *made = Fs().describe_path(path, &there) ? kOpenExists : kOpenFailed;
+        *made = files.DescribePath(path, &there) ? kOpenExists : kOpenFailed;
         return false;
       });
 }
 
-void DiscardStaged(StagedFile* staged) {
+void DiscardStaged(FileSystem& files, StagedFile* staged) {
   staged->file.Close();
-  if (!staged->path.empty()) Fs().remove(staged->path.c_str());
+  if (!staged->path.empty()) files.Remove(staged->path.c_str());
   KeepStaged(staged);
 }
 

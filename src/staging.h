@@ -21,26 +21,27 @@ struct StagedFile {
 // result copied over the destination, a backup of its old content).
 enum StagedUse { kToRename, kToReadBack };
 
-// Creates a staged file in `folder` (ending with a separator; empty: the
-// current folder), unnamed where the system allows, else under a hidden
-// name that says that it stands for `final_path`'s file. One only read
-// back loses that name at once, where its file system can still read it
-// unnamed. False when the folder allows none (*error: kOpenNotAllowed) or
-// it cannot be made.
-bool CreateStaged(const std::string& folder, const std::string& final_path,
-                  StagedUse use, StagedFile* staged, OpenError* error);
+// Creates a staged file through `files` in `folder` (ending with a
+// separator; empty: the current folder), unnamed where the system allows, else
+// under a hidden name that says that it stands for `final_path`'s file. One
+// only read back loses that name at once, where its file system can still read
+// it unnamed. False when the folder allows none (*error: kOpenNotAllowed) or it
+// cannot be made.
+bool CreateStaged(FileSystem& files, const std::string& folder,
+                  const std::string& final_path, StagedUse use,
+                  StagedFile* staged, OpenError* error);
 
 // Gives an unnamed staged file a hidden name in `folder`, ready to be
 // renamed; true at once when it has one.
-bool NameStaged(const std::string& folder, const std::string& final_path,
-                StagedFile* staged);
+bool NameStaged(FileSystem& files, const std::string& folder,
+                const std::string& final_path, StagedFile* staged);
 
 // Takes its name off, where its file system can still read it unnamed,
 // so that a run killed from now on leaves nothing behind.
-void UnnameStaged(StagedFile* staged);
+void UnnameStaged(FileSystem& files, StagedFile* staged);
 
 // Closes it and removes its name, if it has one. The staged file is gone.
-void DiscardStaged(StagedFile* staged);
+void DiscardStaged(FileSystem& files, StagedFile* staged);
 
 // Forgets its name once it has taken the destination's place, or is kept.
 void KeepStaged(StagedFile* staged);

@@ -12,7 +12,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-sources() { ls src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp; }
+sources() { ls src/*.cpp src/*.h tests/*.cpp tests/support/*.h fuzz/*.cpp; }
 
 case "${1:-}" in
   format)
@@ -32,7 +32,7 @@ case "${1:-}" in
       grep -v -E '^[0-9]+ warnings? (generated|and [0-9]+ errors? generated)\.$|^Suppressed [0-9]+ warnings'
     tidy=${PIPESTATUS[0]}
     cppcheck --enable=warning,style,performance,portability --library=googletest \
-      --error-exitcode=1 --inline-suppr --std=c++20 --quiet -I src -I tests \
+      --error-exitcode=1 --inline-suppr --std=c++20 --quiet -I src -I tests/support \
       src fuzz tests
     cppcheck=$?
     [ "$tidy" = 0 ] && [ "$cppcheck" = 0 ]

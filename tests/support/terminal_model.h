@@ -1,8 +1,8 @@
 // A small terminal model for the pseudo-terminal tests: what a screen
 // shows of the program's output, wrapped, overwritten, erased, and
 // re-flowed when the terminal narrows.
-#ifndef VELMORA_TESTS_TERMINAL_MODEL_H_
-#define VELMORA_TESTS_TERMINAL_MODEL_H_
+#ifndef VELMORA_TESTS_SUPPORT_TERMINAL_MODEL_H_
+#define VELMORA_TESTS_SUPPORT_TERMINAL_MODEL_H_
 
 #include <algorithm>
 #include <cctype>
@@ -212,4 +212,4 @@ inline std::vector<std::string> Wrapped(const std::vector<std::string>& lines,
 
 }  // namespace pty_testing
 
-#endif  // VELMORA_TESTS_TERMINAL_MODEL_H_
+#endif  // VELMORA_TESTS_SUPPORT_TERMINAL_MODEL_H_

@@ -1,8 +1,8 @@
 // The file work's test fixture: a source, a destination of each kind (new,
 // existing, a symbolic link, one of two hard links), and the file
-// encryption screen run on them through the counted file calls.
-#ifndef VELMORA_REPLACE_FIXTURE_H_
-#define VELMORA_REPLACE_FIXTURE_H_
+// encryption screen run on them through a faulty file system.
+#ifndef VELMORA_TESTS_SUPPORT_REPLACE_FIXTURE_H_
+#define VELMORA_TESTS_SUPPORT_REPLACE_FIXTURE_H_
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,8 +14,7 @@
 
 #include "byte_pipeline.h"
 #include "console.h"
-#include "file_calls.h"
-#include "file_doubles.h"
+#include "faulty_file_system.h"
 #include "main.h"
 #include "test_files.h"
 
@@ -68,18 +67,13 @@ class ReplaceTest : public ::testing::Test {
     far_ = root_ + "/far";
     tmp_ = root_ + "/tmp";
     full_ = root_ + "/full";
-    temporary_folder = tmp_ + "/";
     source_ = near_ + "/plain.bin";
     destination_ = near_ + "/out.vel";
     for (std::size_t i = 0; i < kSourceSize; ++i) {
       plain_ += static_cast<char>((i * 7919) >> 3);
     }
-    faults = Faults();
-    ResetCalls();
-    SetFileCalls(CountedCalls());
   }
   void TearDown() override {
-    SetFileCalls(PlatformFileCalls());
     RemoveFolder(near_);
     RemoveFolder(far_);
     RemoveFolder(tmp_);
@@ -95,8 +89,8 @@ class ReplaceTest : public ::testing::Test {
 
   // The same, with a source that holds `plain`.
   void Prepare(Kind kind, const std::string& plain) {
-    faults = Faults();
-    ResetCalls();
+    files_.Reset();
+    files_.faults.temporary_folders = {tmp_ + "/"};
     RemoveFolder(near_);
     RemoveFolder(far_);
     RemoveFolder(tmp_);
@@ -127,20 +121,28 @@ class ReplaceTest : public ::testing::Test {
   // "Cryptage..." line (or its message for a source that cannot be
   // opened), and the exit status.
   std::pair<std::string, int> Encrypt(const std::string& source) {
+    return EncryptThrough(files_, source);
+  }
+
+  // The same, the file screens working on `files`.
+  std::pair<std::string, int> EncryptThrough(FileSystem& files,
+                                             const std::string& source) {
     std::istringstream in("3\n" + source + "\n" + destination_ + "\n1\n1\n");
     std::ostringstream out;
     UseConsoleStreams(in, out);
-    const int status = MainLoop();
+    const int status = MainLoop(files);
     const std::string screen = out.str();
-    const char kNoSource[] =
+    const std::string no_source =
         "Erreur d'ouverture fichier. Le fichier existe t'il?\n";
-    if (screen.find(kNoSource) != std::string::npos) return {kNoSource, status};
-    const std::size_t start = screen.find("Cryptage...\n\n");
+    if (screen.find(no_source) != std::string::npos) return {no_source, status};
+    const std::string converting = "Cryptage...\n\n";
+    const std::size_t start = screen.find(converting);
     const std::size_t end = screen.find("\n0)Menu - 1)Quitter", start);
     if (start == std::string::npos || end == std::string::npos) {
       return {screen, status};
     }
-    return {screen.substr(start + 13, end - start - 13), status};
+    const std::size_t after = start + converting.size();
+    return {screen.substr(after, end - after), status};
   }
 
   // The file that holds the destination's content: a link's target.
@@ -152,6 +154,8 @@ class ReplaceTest : public ::testing::Test {
   static constexpr std::size_t kSourceSize =
       kTwoStageMinimum + 3 * kFileBlockSize + 1000;
   const std::string kOld = "old content, to be kept\n";
+  SystemFileSystem system_;
+  FaultyFileSystem files_{system_};
   std::string root_, near_, far_, tmp_, full_, source_, destination_, plain_;
   std::set<std::string> near_before_, far_before_;
 };
@@ -167,4 +171,4 @@ inline const Kind kKinds[] = {kNew, kExisting, kSymbolicLink, kHardLink};
 
 }  // namespace replace_testing
 
-#endif  // VELMORA_REPLACE_FIXTURE_H_
+#endif  // VELMORA_TESTS_SUPPORT_REPLACE_FIXTURE_H_

@@ -1,8 +1,8 @@
 // What the tests of the file work need of the file system: whole files
 // read and written, a folder's names, and the byte shift as a table made
 // without the program's arithmetic.
-#ifndef VELMORA_TESTS_TEST_FILES_H_
-#define VELMORA_TESTS_TEST_FILES_H_
+#ifndef VELMORA_TESTS_SUPPORT_TEST_FILES_H_
+#define VELMORA_TESTS_SUPPORT_TEST_FILES_H_
 
 #include <dirent.h>
 
@@ -59,4 +59,4 @@ inline std::string Shifted(std::string bytes, unsigned char shift) {
 
 }  // namespace test_files
 
-#endif  // VELMORA_TESTS_TEST_FILES_H_
+#endif  // VELMORA_TESTS_SUPPORT_TEST_FILES_H_

@@ -2,8 +2,8 @@
 // started on a terminal of a chosen size and locale, alone or under a
 // job-control parent; typed to; its output read until a marker appears;
 // the terminal's modes read back.
-#ifndef VELMORA_TESTS_PTY_FIXTURE_H_
-#define VELMORA_TESTS_PTY_FIXTURE_H_
+#ifndef VELMORA_TESTS_SUPPORT_PTY_FIXTURE_H_
+#define VELMORA_TESTS_SUPPORT_PTY_FIXTURE_H_
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -350,4 +350,4 @@ class PtyTest : public ::testing::Test {
 
 }  // namespace pty_testing
 
-#endif  // VELMORA_TESTS_PTY_FIXTURE_H_
+#endif  // VELMORA_TESTS_SUPPORT_PTY_FIXTURE_H_

@@ -1,0 +1,59 @@
+#include "path_names.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "forwarding_file_system.h"
+
+namespace {
+
+TEST(PathNamesTest, TheFolderOfAPathKeepsItsLastSeparator) {
+  EXPECT_EQ(Folder("near/far/out.vel"), "near/far/");
+  EXPECT_EQ(Folder("/out.vel"), "/");
+  EXPECT_EQ(Folder("out.vel"), "");
+  EXPECT_EQ(Folder("near/"), "near/");
+}
+
+TEST(PathNamesTest, ATemporaryNameIsHiddenAndSaysWhoseItIs) {
+  EXPECT_EQ(TemporaryName("near/", "far/out.vel", 0),
+            "near/.out.vel.velmora-aaaaaa");
+  // Six letters and digits, the random number's, lowest first.
+  EXPECT_EQ(TemporaryName("", "out.vel", 1 + 36 * 35),
+            ".out.vel.velmora-b9aaaa");
+  EXPECT_EQ(TemporaryName("/tmp/", "/home/u/x", 36 * 36 * 36 * 36 * 36 - 1),
+            "/tmp/.x.velmora-99999a");
+}
+
+// Symbolic links as a table: no file system is touched.
+class LinkTable final : public ForwardingFileSystem {
+ public:
+  explicit LinkTable(FileSystem& unused) : ForwardingFileSystem(unused) {}
+  std::map<std::string, std::string> links;
+
+  bool ReadLink(const char* path, std::string* target) override {
+    const auto found = links.find(path);
+    if (found == links.end()) return false;
+    *target = found->second;
+    return true;
+  }
+};
+
+TEST(PathNamesTest, TheFinalTargetFollowsEveryLinkToWhereItStops) {
+  SystemFileSystem system;
+  LinkTable table(system);
+  table.links = {
+      {"near/out.vel", "../far/target.vel"},  // relative to its folder
+      {"near/../far/target.vel", "/abs/end.vel"},
+      {"chain", "near/out.vel"},
+      {"loop", "loop"},
+  };
+  EXPECT_EQ(FinalTarget(table, "plain.vel"), "plain.vel");
+  EXPECT_EQ(FinalTarget(table, "near/out.vel"), "/abs/end.vel");
+  EXPECT_EQ(FinalTarget(table, "chain"), "/abs/end.vel");
+  // A loop of links is left where the count stops: opening it fails.
+  EXPECT_EQ(FinalTarget(table, "loop"), "loop");
+}
+
+}  // namespace
