@@ -4,6 +4,25 @@
 # licence for Windows.
 # Their version is the project's.
 include(GNUInstallDirs)
+# The folders that installing makes (those missing beforehand), noted in
+# install_folders.txt beside install_manifest.txt, so that uninstalling
+# removes them again, and no other.
+install(CODE "
+  set(prefix \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(made)
+  foreach(folder ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
+                 ${CMAKE_INSTALL_DOCDIR})
+    while(NOT folder STREQUAL \"\" AND NOT folder STREQUAL \".\")
+      if(NOT EXISTS \"\${prefix}/\${folder}\")
+        list(APPEND made \"\${prefix}/\${folder}\")
+      endif()
+      get_filename_component(folder \"\${folder}\" DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES made)
+  string(REPLACE \";\" \"\\n\" made \"\${made}\")
+  file(WRITE \"${PROJECT_BINARY_DIR}/install_folders.txt\" \"\${made}\")
+")
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
@@ -12,7 +31,13 @@ if(WIN32)
                  NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/LISEZMOI.txt DESTINATION .)
 else()
-  configure_file(doc/velmora.1.in ${PROJECT_BINARY_DIR}/velmora.1 @ONLY)
+  # The manual page reads as it is in the source tree (man ./doc/velmora.1);
+  # the installed one names the version in its footer.
+  file(READ doc/velmora.1 VELMORA_MANUAL)
+  string(REPLACE "\"velmora\" \"Commandes" "\"velmora ${PROJECT_VERSION}\" \"Commandes"
+         VELMORA_MANUAL "${VELMORA_MANUAL}")
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/velmora.1 CONTENT "${VELMORA_MANUAL}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/velmora.1)
   configure_file(doc/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
   # -n: no name nor time stamp inside, so that the same sources give the
   # same package.
@@ -60,3 +85,10 @@ else()
       "libc6 (>= 2.34), libedit2 (>= 3.1-20180525-1), libstdc++6 (>= 12), libgcc-s1")
 endif()
 include(CPack)
+
+# Uninstalling: the files that installing wrote, then the folders it made,
+# deepest first (cmake --build BUILD --target uninstall).
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+          -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing what cmake --install wrote")

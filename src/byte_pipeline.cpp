@@ -12,9 +12,10 @@
 namespace {
 
 // Large pages (2 MiB on Linux): the kernel copies into and out of such
-// memory markedly faster (a 256 MiB conversion took 11 % less time than
-// with small pages), but clearing one on its first use costs more than a
-// small file gains, so only the two-stage ring asks for them.
+// memory faster (bench/file_speed.sh, 256 MiB in /dev/shm, against a build
+// whose ring has small pages: 0.82 of its time, medians of 9 paired runs),
+// but clearing one on its first use costs more than a small file gains, so
+// only the two-stage ring asks for them.
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 // Gives back memory allocated with the alignment it holds.

@@ -38,7 +38,7 @@ bool ReadPathInto(char* path) {
   return true;
 }
 
-// The name of the file that a typed path names, as the file calls take
+// The name of the file that a typed path names, as the file system takes
 // names; false when it names none (a path refused, bytes that are no
 // characters).
 bool FileName(FileSystem& files, const char* path, std::string* name) {

@@ -1,5 +1,6 @@
-// Every call that the file work makes failing in turn, through the seam:
-// the destination is wholly old or wholly new, never anything between.
+// Every call that the file work makes failing in turn, through the file
+// system it is given: the destination is wholly old or wholly new, never
+// anything between.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -1,9 +1,10 @@
 // The file system as the file work meets it: files reached as raw bytes,
 // through one interface that the code using it receives, so that tests
-// and the fuzzer can give it one of their own. One source file per
-// platform implements SystemFileSystem (file_system_posix.cpp,
-// file_system_windows.cpp); CMake picks one. Its calls make the system
-// calls and no more, retrying a call that a signal interrupted.
+// and the fuzzer can give it one of their own. The platform's sources
+// implement SystemFileSystem (file_system_posix.cpp and, for who may use a
+// file, file_access_posix.cpp; file_system_windows.cpp); CMake picks them. Its
+// calls make the system calls and no more, retrying a call that a signal
+// interrupted.
 //
 // Every file-system call of the file work goes through FileSystem. Left
 // out, below it: IsPathSeparator, which knows the platform's paths and

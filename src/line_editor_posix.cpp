@@ -28,6 +28,7 @@
 #include "platform.h"
 #include "terminal_posix.h"
 #include "terminal_text.h"
+#include "typed_characters.h"
 
 struct LineEditor {
   EditLine* edit = nullptr;
@@ -46,61 +47,6 @@ void LineEditorCloser::operator()(LineEditor* editor) const {
 }
 
 namespace {
-
-// A byte that the terminal's character set does not read as part of a
-// character stands for itself as one of 128 code points that no character
-// set produces (U+DC80 to U+DCFF), so that the line comes back exactly as
-// typed whatever the locale.
-constexpr wchar_t kRawByte = 0xDC00;
-
-bool IsRawByte(wchar_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
-
-// Decodes the front of `bytes` into `characters` while it makes whole
-// characters; an incomplete character at its end stays there.
-void Decode(std::string* bytes, std::wstring* characters) {
-  while (!bytes->empty()) {
-    std::mbstate_t state{};
-    wchar_t c = 0;
-    std::size_t n = std::mbrtowc(&c, bytes->data(), bytes->size(), &state);
-    if (n == static_cast<std::size_t>(-2)) return;
-    if (n == static_cast<std::size_t>(-1)) {
-      c = static_cast<wchar_t>(kRawByte +
-                               static_cast<unsigned char>((*bytes)[0]));
-      n = 1;
-    } else if (n == 0) {
-      n = 1;  // a zero byte
-    }
-    characters->push_back(c);
-    bytes->erase(0, n);
-  }
-}
-
-std::wstring Characters(std::string_view bytes) {
-  std::string rest(bytes);
-  std::wstring characters;
-  Decode(&rest, &characters);
-  std::transform(
-      rest.begin(), rest.end(), std::back_inserter(characters), [](char byte) {
-        return static_cast<wchar_t>(kRawByte +
-                                    static_cast<unsigned char>(byte));
-      });
-  return characters;
-}
-
-std::string Bytes(std::wstring_view characters) {
-  std::string bytes;
-  char buffer[MB_LEN_MAX];
-  for (const wchar_t c : characters) {
-    if (IsRawByte(c)) {
-      bytes += static_cast<char>(c - kRawByte);
-      continue;
-    }
-    std::mbstate_t state{};
-    const std::size_t n = std::wcrtomb(buffer, c, &state);
-    if (n != static_cast<std::size_t>(-1)) bytes.append(buffer, n);
-  }
-  return bytes;
-}
 
 LineEditor* EditorOf(EditLine* edit) {
   void* editor = nullptr;

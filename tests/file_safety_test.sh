@@ -77,7 +77,8 @@ shifted() {
 
 # A fresh row: an empty folder `room` (mode MODE, 755 by default) and an
 # empty temporary folder anyone may use.
-# A source of one size is made once, and copied for each row that uses it.
+# A source of one size is made once, with what key 7 makes of it, and
+# linked into each row that uses it: the program never writes a source.
 fresh() {
   local size=${2:-300000}
   rm -rf room tmp out.txt expected
@@ -86,18 +87,33 @@ fresh() {
   if [ ! -f "$work/sources/$size.bin" ]; then
     mkdir -p "$work/sources"
     head -c "$size" /dev/urandom >"$work/sources/$size.bin"
+    chmod 644 "$work/sources/$size.bin"
     shifted "$work/sources/$size.bin" >"$work/sources/$size.expected"
   fi
-  cp "$work/sources/$size.bin" room/plain.bin
-  cp "$work/sources/$size.expected" expected
-  chmod 644 room/plain.bin
+  ln "$work/sources/$size.bin" room/plain.bin
+  ln -s "$work/sources/$size.expected" expected
 }
 
 describe() { stat -c '%u %g %a %i' "$1"; }
+
+# The names in FOLDER, hidden ones too, in byte order, each followed by a
+# blank; without a process of its own.
+names_in() {
+  local LC_ALL=C names=() entry
+  shopt -s nullglob dotglob
+  for entry in "$1"/*; do names+=("${entry##*/} "); done
+  shopt -u nullglob dotglob
+  printf '%s' "${names[@]}"
+}
+
+# The temporary folder is empty, and the room holds NAMES (as names_in
+# writes them).
 nothing_left() {
-  [ -z "$(ls -A tmp)" ] || fail "left in the temporary folder: $(ls -A tmp)"
-  [ "$(ls -A room | sort | tr '\n' ' ')" = "$1" ] ||
-    fail "the folder holds: $(ls -A room | tr '\n' ' ')"
+  local left
+  left=$(names_in tmp)
+  [ -z "$left" ] || fail "left in the temporary folder: $left"
+  left=$(names_in room)
+  [ "$left" = "$1" ] || fail "the folder holds: $left"
 }
 
 group_folders() {
@@ -117,33 +133,33 @@ group_folders() {
   fi
 
   row="read-only folder, interrupted at spread moments"
-  if root; then
-    interrupted=0
-    for delay in 0.02 0.05 0.1 0.15 0.2 0.3 0.5; do
-      fresh 755 $((48 << 20))
+  if root && can_slow_down; then
+    # Blocks of 256 KiB: 16 converted into the temporary folder, then 4
+    # of the old content backed up and 16 copied over it; or the end.
+    for blocks in 0 4 15 18 22 35 end; do
+      fresh 755 $((4 << 20))
       head -c $((1 << 20)) /dev/urandom >room/out.vel
       chmod 666 room/out.vel
       cp room/out.vel old
       printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      TMPDIR=$work/tmp setpriv --reuid=65534 --regid=65534 --clear-groups \
-        "$program" <dialogue >/dev/null 2>&1 &
-      pid=$!
-      sleep "$delay"
+      TMPDIR=$work/tmp start_slowed write,pwrite64 setpriv --reuid=65534 \
+        --regid=65534 --clear-groups "$program" <dialogue >/dev/null 2>&1
+      pid=$(program_of "$tracer")
+      wait_for_blocks "$blocks"
       kill -INT "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
+      wait "$tracer" 2>/dev/null
       status=$?
       if cmp -s room/out.vel old; then :
       elif cmp -s room/out.vel expected; then :
-      else fail "after ${delay}s (status $status): neither old nor new"
+      else fail "after $blocks blocks (status $status): neither old nor new"
       fi
-      [ "$status" = 0 ] || [ "$status" = 130 ] || fail "after ${delay}s: status $status"
-      [ "$status" = 130 ] && interrupted=$((interrupted + 1))
+      [ "$status" = 0 ] || [ "$status" = 130 ] ||
+        fail "after $blocks blocks: status $status"
       nothing_left "out.vel plain.bin "
     done
-    [ "$interrupted" -gt 0 ] || fail "no run was interrupted"
     rm -f old dialogue
   else
-    skip "needs root to run as another user"
+    skip "needs root to run as another user, and strace"
   fi
 
   row="read-only folder on a full disk"
@@ -314,49 +330,57 @@ group_output() {
 
 group_killed() {
   row="SIGKILL at spread moments"
-  for delay in 0 0.01 0.03 0.06 0.1 0.15 0.2 0.3; do
-    fresh 755 $((48 << 20))
-    head -c 1000 /dev/urandom >room/out.vel
-    cp room/out.vel old
-    printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-    "$program" <dialogue >/dev/null 2>&1 &
-    pid=$!
-    sleep "$delay"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    cmp -s room/out.vel old || cmp -s room/out.vel expected ||
-      fail "after ${delay}s: neither old nor new"
-    nothing_left "out.vel plain.bin "
-  done
-  rm -f old dialogue
+  if can_slow_down; then
+    # Of 16 blocks of 256 KiB converted, or the run ended by itself; not
+    # the last: a kill in the microseconds between naming the result and
+    # renaming it over the destination leaves that name.
+    for blocks in 0 1 4 8 12 end; do
+      fresh 755 $((4 << 20))
+      head -c 1000 /dev/urandom >room/out.vel
+      cp room/out.vel old
+      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
+      start_slowed write "$program" <dialogue >/dev/null 2>&1
+      pid=$(program_of "$tracer")
+      wait_for_blocks "$blocks"
+      kill -KILL "$pid" 2>/dev/null
+      wait "$tracer" 2>/dev/null
+      cmp -s room/out.vel old || cmp -s room/out.vel expected ||
+        fail "after $blocks blocks: neither old nor new"
+      nothing_left "out.vel plain.bin "
+    done
+    rm -f old dialogue
+  else
+    skip "needs strace"
+  fi
 
   row="two SIGINTs together, two threads at work"
-  if [ "$(nproc)" -ge 2 ]; then
-    for attempt in $(seq 20); do
-      fresh 755 $((64 << 20))
+  if [ "$(nproc)" -ge 2 ] && can_slow_down; then
+    for blocks in 0 2 6 10 14 end; do
+      fresh 755 $((4 << 20))
       printf 'old' >room/out.vel
       printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      "$program" <dialogue >/dev/null 2>&1 &
-      pid=$!
-      sleep "0.0$((attempt % 9 + 1))"
+      start_slowed write "$program" <dialogue >/dev/null 2>&1
+      pid=$(program_of "$tracer")
+      wait_for_blocks "$blocks"
       kill -INT "$pid" 2>/dev/null
       kill -INT "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
+      wait "$tracer" 2>/dev/null
       status=$?
+      # Interrupted, the destination is as it was, or wholly new where the
+      # signals came once the result had taken its place.
       if [ "$status" = 0 ]; then
-        cmp -s room/out.vel expected || fail "attempt $attempt: not the new content"
+        cmp -s room/out.vel expected || fail "after $blocks blocks: not the new content"
       else
-        [ "$status" = 130 ] || fail "attempt $attempt: status $status"
-        [ "$(cat room/out.vel)" = old ] || fail "attempt $attempt: the old content changed"
+        [ "$status" = 130 ] || fail "after $blocks blocks: status $status"
+        [ "$(cat room/out.vel)" = old ] || cmp -s room/out.vel expected ||
+          fail "after $blocks blocks: neither old nor new"
       fi
       nothing_left "out.vel plain.bin "
     done
     rm -f dialogue
   else
-    skip "one core: the byte loop stays on one thread"
+    skip "one core (the byte loop stays on one thread), or no strace"
   fi
-
-
 }
 
 # Copies in place run for the file a bind mount holds over itself: the
@@ -375,37 +399,48 @@ unmount_destination() {
   mounts=()
 }
 
-# Whether strace can slow a program's copy in place down.
+# Whether strace can slow a program down.
 can_slow_down() { command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; }
 
-# Runs a command with each write at an offset (the copy in place, of 32
-# blocks for 8 MiB) 10 ms slower, so that a signal or a second run meets
-# the copy in the middle; those writes are listed in $work/writes.
-slowed() {
-  rm -f "$work/writes"
-  strace -f -qq -o "$work/writes" -e trace=pwrite64 \
-    -e inject=pwrite64:delay_enter=10ms "$@"
+# Starts a command in the background with each of the system calls CALLS
+# (comma-separated: write for the byte loop's blocks, pwrite64 for the
+# copy in place) made 5 ms later, so that a signal or a second run meets
+# the work in the middle; the calls are listed in $work/calls, and
+# $tracer is the tracer's process.
+start_slowed() {
+  local calls=$1 call injections=()
+  shift
+  for call in ${calls//,/ }; do injections+=(-e "inject=$call:delay_enter=5ms"); done
+  rm -f "$work/calls"
+  strace -f -qq -o "$work/calls" -e trace="$calls" "${injections[@]}" "$@" &
+  tracer=$!
 }
 
-# Waits until the slowed program has made COUNT writes at an offset.
-wait_for_writes() {
-  for _ in $(seq 500); do
-    local made
-    made=$(grep -c pwrite64 "$work/writes" 2>/dev/null)
-    [ "${made:-0}" -ge "$1" ] && return 0
-    sleep 0.01
-  done
-  return 1
+# Waits until the slowed program has moved COUNT blocks of 256 KiB (the
+# byte loop's and the copy's alike), as its trace shows them; "end": until
+# it has ended.
+wait_for_blocks() {
+  [ "$1" = 0 ] && return 0
+  if [ "$1" = end ]; then
+    while kill -0 "$tracer" 2>/dev/null; do sleep 0.01; done
+    return 0
+  fi
+  local moved
+  moved=$(timeout 10 tail --pid="$tracer" -F -n +1 "$work/calls" 2>/dev/null |
+    grep -c -m "$1" -E '= 262144( \(DELAYED\))?$')
+  [ "${moved:-0}" -ge "$1" ]
 }
 
-# The program's process under the tracer (or setpriv) started as PID.
+# The program's process, once the tracer started as PID has it running
+# (setpriv, where there is one, becomes the program).
 program_of() {
-  local pid=$1 child
-  for _ in $(seq 100); do
-    child=$(pgrep -P "$pid" | head -n 1)
-    [ -n "$child" ] && [ "$(ps -o comm= -p "$child")" = velmora ] && { echo "$child"; return; }
-    [ -n "$child" ] && pid=$child
-    sleep 0.01
+  local child comm
+  for _ in $(seq 500); do
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+      read -r comm <"/proc/$child/comm" 2>/dev/null
+      [ "$comm" = velmora ] && { echo "$child"; return; }
+    done
+    sleep 0.005
   done
 }
 
@@ -415,7 +450,7 @@ program_of() {
 two_runs() {
   local trial a b status_a status_b
   for trial in 1 2; do
-    fresh "$1" $((8 << 20))
+    fresh "$1" $((4 << 20))
     shifted room/plain.bin 3 >by3
     shifted room/plain.bin 5 >by5
     printf 'old' >room/out.vel
@@ -423,11 +458,11 @@ two_runs() {
     chmod 666 room/out.vel
     printf '3\nroom/plain.bin\nroom/out.vel\n3\n1\n' >a.in
     printf '3\nroom/plain.bin\nroom/out.vel\n5\n1\n' >b.in
-    slowed setpriv --reuid=65534 --regid=65534 --clear-groups "$program" \
-      <a.in >a.out 2>&1 &
-    a=$!
+    start_slowed pwrite64 setpriv --reuid=65534 --regid=65534 --clear-groups \
+      "$program" <a.in >a.out 2>&1
+    a=$tracer
     # The second run comes once the first is copying over the destination.
-    wait_for_writes 4 || fail "trial $trial: the first run never copied"
+    wait_for_blocks 2 || fail "trial $trial: the first run never copied"
     as_user other "$program" <b.in >b.out 2>&1 &
     b=$!
     wait "$a"
@@ -449,16 +484,15 @@ group_copy() {
   if root && can_slow_down && fresh 755 && mounted_destination 4755; then
     unmount_destination
     # Before the copy, at its first blocks, in its middle, at its end.
-    for writes in 0 2 16 31; do
-      fresh 755 $((8 << 20))
+    for writes in 0 2 8 15; do
+      fresh 755 $((4 << 20))
       mounted_destination 4755
       cp room/out.vel old
       printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      TMPDIR=$work/tmp slowed "$program" <dialogue >/dev/null 2>&1 &
-      tracer=$!
+      TMPDIR=$work/tmp start_slowed pwrite64 "$program" <dialogue >/dev/null 2>&1
       pid=$(program_of "$tracer")
-      wait_for_writes "$writes"
-      delay="$writes writes"
+      wait_for_blocks "$writes"
+      delay="$writes blocks copied"
       kill -TERM "$pid" 2>/dev/null
       wait "$tracer" 2>/dev/null
       mode=$(stat -c %a room/out.vel)
@@ -523,19 +557,18 @@ group_copy() {
   row="SIGKILL during the copy over a mounted file"
   if root && can_slow_down && fresh 755 && mounted_destination 644; then
     unmount_destination
-    for writes in 2 16 31; do
-      fresh 755 $((8 << 20))
+    for writes in 2 8 15; do
+      fresh 755 $((4 << 20))
       mounted_destination 644
       printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      TMPDIR=$work/tmp slowed "$program" <dialogue >/dev/null 2>&1 &
-      tracer=$!
+      TMPDIR=$work/tmp start_slowed pwrite64 "$program" <dialogue >/dev/null 2>&1
       pid=$(program_of "$tracer")
-      wait_for_writes "$writes" || fail "the copy never began"
-      delay="$writes writes"
+      wait_for_blocks "$writes" || fail "the copy never began"
+      delay="$writes blocks copied"
       kill -KILL "$pid" 2>/dev/null
       wait "$tracer" 2>/dev/null
-      [ "$(ls -A room | sort | tr '\n' ' ')" = "out.vel plain.bin " ] ||
-        fail "after $delay, left beside it: $(ls -A room | tr '\n' ' ')"
+      [ "$(names_in room)" = "out.vel plain.bin " ] ||
+        fail "after $delay, left beside it: $(names_in room)"
       unmount_destination
     done
     rm -f dialogue

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, then finds the program, its
 # compressed manual page, the licence and the changelog there: the program
-# runs, and man renders the page without a warning.
+# runs, and man renders the page without a warning, as it renders the one
+# in the source tree. Uninstalling leaves the prefix as empty as it was.
 #
-# Usage: install_test.sh BUILD_DIR VERSION
+# Usage: install_test.sh BUILD_DIR VERSION SOURCE_DIR
 set -euo pipefail
 build=$1
 version=$2
+source=$3
 command -v man >/dev/null || { echo "skipped: needs man (man-db)"; exit 77; }
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -33,4 +35,10 @@ for section in NOM SYNOPSIS DESCRIPTION MENUS FICHIERS "CODE DE RETOUR" "VOIR AU
   grep -q "^$section" <<<"$rendered" || { echo "no section $section" >&2; exit 1; }
 done
 tr -s '[:space:]' ' ' <<<"$rendered" | grep -q "255 cl.s utiles" || { echo "no word on the keys" >&2; exit 1; }
-echo "installed and found: $program, $page, $docs"
+[ -z "$(man --warnings -l "$source/doc/velmora.1" 2>&1 >/dev/null)" ] ||
+  { echo "the manual page of the source tree does not read" >&2; exit 1; }
+
+cmake --build "$build" --target uninstall >/dev/null
+left=$(find "$prefix" -mindepth 1)
+[ -z "$left" ] || { echo "left after uninstalling: $left" >&2; exit 1; }
+echo "installed, found and uninstalled: $program, $page, $docs"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ namespace {
 
 using test_files::Listing;
 using test_files::ReadAll;
+using test_files::ScratchFolder;
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,6 +49,33 @@ bool WaitForWritten(pid_t pid, long long bytes) {
   }
   return false;
 }
+
+// The program's process, killed and reaped if it still runs when the
+// test ends, a failed assertion included.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Waits for it to end: its wait status.
+  int Wait() {
+    int status = 0;
+    if (waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+};
 
 // Starts the program in `folder` reading `input`, with the ending signals
 // at their default action whatever this test inherited.
@@ -78,6 +107,22 @@ pid_t Start(const std::string& folder, const std::string& dialogue) {
   return pid;
 }
 
+// Waits until the program waits in a poll of its standard input (its
+// first system call argument, the poll array, is read for fd 0); false
+// after 10 s, or when it ended.
+bool WaitForPollOfStandardInput(pid_t pid) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    call >> number;
+    if (number == SYS_poll || number == SYS_ppoll) return true;
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
 // Opens the FIFO for writing once the program has opened it for reading.
 int OpenWriterEnd(const std::string& fifo) {
   const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -104,9 +149,9 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
   for (const InterruptCase& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.sig)) +
                  (c.existing_destination ? ", existing" : ", new"));
-    char folder_template[] = "/tmp/velmora-interrupt.XXXXXX";
-    ASSERT_NE(mkdtemp(folder_template), nullptr);
-    const std::string folder = folder_template;
+    const ScratchFolder scratch;
+    const std::string& folder = scratch.path();
+    ASSERT_FALSE(folder.empty());
     const std::string fifo = folder + "/slow.fifo";
     const std::string destination = folder + "/out.vel";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -115,18 +160,18 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
     }
     const std::set<std::string> before = Listing(folder);
 
-    const pid_t pid = Start(folder, "3\nslow.fifo\nout.vel\n1\n1\n");
-    ASSERT_GT(pid, 0);
+    Child program(Start(folder, "3\nslow.fifo\nout.vel\n1\n1\n"));
+    ASSERT_GT(program.pid(), 0);
     const int writer = OpenWriterEnd(fifo);
     ASSERT_GE(writer, 0) << "the program never opened its source";
     const std::string block(1 << 16, 'x');
     ASSERT_EQ(write(writer, block.data(), block.size()),
               static_cast<ssize_t>(block.size()));
-    ASSERT_TRUE(WaitForWritten(pid, static_cast<long long>(block.size())));
+    ASSERT_TRUE(
+        WaitForWritten(program.pid(), static_cast<long long>(block.size())));
 
-    kill(pid, c.sig);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    kill(program.pid(), c.sig);
+    const int status = program.Wait();
     close(writer);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
         << "status " << status;
@@ -134,11 +179,6 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
     if (c.existing_destination) {
       EXPECT_EQ(ReadAll(destination), old_content);
     }
-
-    for (const std::string& name : Listing(folder)) {
-      unlink((folder + "/" + name).c_str());
-    }
-    rmdir(folder.c_str());
   }
 }
 
@@ -167,9 +207,9 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWasWithTwoThreadsAtWork) {
   const std::string old_content = "the old content, to be kept\n";
   for (const int sig : {SIGINT, SIGTERM, SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(sig));
-    char folder_template[] = "/tmp/velmora-interrupt.XXXXXX";
-    ASSERT_NE(mkdtemp(folder_template), nullptr);
-    const std::string folder = folder_template;
+    const ScratchFolder scratch;
+    const std::string& folder = scratch.path();
+    ASSERT_FALSE(folder.empty());
     const std::string source = folder + "/big.bin";
     const std::string destination = folder + "/out.vel";
     std::ofstream{source};  // created empty, then made large
@@ -177,21 +217,15 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWasWithTwoThreadsAtWork) {
     std::ofstream(destination, std::ios::binary) << old_content;
     const std::set<std::string> before = Listing(folder);
 
-    const pid_t pid = Start(folder, "3\nbig.bin\nout.vel\n1\n1\n");
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForTwoStagesAtWork(pid, 16 << 20));
-    kill(pid, sig);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    Child program(Start(folder, "3\nbig.bin\nout.vel\n1\n1\n"));
+    ASSERT_GT(program.pid(), 0);
+    ASSERT_TRUE(WaitForTwoStagesAtWork(program.pid(), 16 << 20));
+    kill(program.pid(), sig);
+    const int status = program.Wait();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
         << "status " << status;
     EXPECT_EQ(Listing(folder), before);
     EXPECT_EQ(ReadAll(destination), old_content);
-
-    for (const std::string& name : Listing(folder)) {
-      unlink((folder + "/" + name).c_str());
-    }
-    rmdir(folder.c_str());
   }
 }
 
@@ -202,17 +236,18 @@ TEST(Input, ANonBlockingStandardInputIsWaitedOn) {
   int input[2];
   ASSERT_EQ(pipe(input), 0);
   ASSERT_EQ(fcntl(input[0], F_SETFL, O_NONBLOCK), 0);
-  const pid_t pid = Start("/", input[0]);
-  ASSERT_GT(pid, 0);
+  Child program(Start("/", input[0]));
+  ASSERT_GT(program.pid(), 0);
   close(input[0]);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program did not wait";
+  // It waits in a poll of its standard input, not at its end.
+  ASSERT_TRUE(WaitForPollOfStandardInput(program.pid()))
+      << "the program did not wait";
+  ASSERT_EQ(waitpid(program.pid(), nullptr, WNOHANG), 0);
   const std::string answers = "5\n1\n";
   ASSERT_EQ(write(input[1], answers.data(), answers.size()),
             static_cast<ssize_t>(answers.size()));
   close(input[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int status = program.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "status " << status;
 }

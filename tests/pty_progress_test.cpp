@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -35,11 +36,12 @@ char SourceByte(std::size_t i) { return static_cast<char>((i % kMiB) * 7); }
 
 // Drains a FIFO slowly (a MiB each `pause`), checking every byte against
 // the source shifted by 1, until `size` bytes have come or the test ends:
-// the thread is stopped and joined whatever ends the test.
+// the thread is stopped and joined whatever ends the test. A few MiB last
+// the second or two that the progress line needs to show.
 class SlowDrain {
  public:
   SlowDrain(const std::string& fifo, std::size_t size,
-            std::chrono::milliseconds pause = std::chrono::milliseconds(60))
+            std::chrono::milliseconds pause = std::chrono::milliseconds(250))
       : size_(size), pause_(pause) {
     // Read and write: the program's open for writing never waits, and no
     // end of file comes before the test says so.
@@ -179,13 +181,18 @@ struct Width {
   unsigned short narrowed;  // 0: kept
 };
 
+void PrintTo(const Width& width, std::ostream* out) {
+  *out << width.columns << " columns";
+  if (width.narrowed > 0) *out << " narrowed to " << width.narrowed;
+}
+
 class FinishedProgressTest : public ProgressTest,
                              public ::testing::WithParamInterface<Width> {};
 
 TEST_P(FinishedProgressTest, LeavesTheScreenAsIfItWasNeverThere) {
   const Width width = GetParam();
-  MakeFiles(20 * kMiB);
-  SlowDrain drain(fifo_, 20 * kMiB);
+  MakeFiles(6 * kMiB);
+  SlowDrain drain(fifo_, 6 * kMiB);
   StartConversion(width.columns);
   ASSERT_TRUE(ReadUntil("Progression : ", 10000));
   std::size_t narrowed_at = std::string::npos;
@@ -228,8 +235,8 @@ class NarrowProgressTest : public ProgressTest,
 
 TEST_P(NarrowProgressTest, ShowsWholeFieldsAndCtrlCLeavesNothing) {
   const auto columns = static_cast<unsigned short>(GetParam());
-  MakeFiles(24 * kMiB);
-  SlowDrain drain(fifo_, 24 * kMiB, std::chrono::milliseconds(100));
+  MakeFiles(8 * kMiB);
+  SlowDrain drain(fifo_, 8 * kMiB);
   StartConversion(columns);
   for (int shown = 0; shown < 2; ++shown) {
     ASSERT_TRUE(ReadUntil("Progression : ", 10000));
@@ -251,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, NarrowProgressTest,
 // line it then draws was made for the width before: no fragment of it is
 // left, and no row of the dialogue above it is touched.
 TEST_F(ProgressTest, AStormOfResizesLeavesNothingAndTouchesNothingAbove) {
-  MakeFiles(48 * kMiB);
-  SlowDrain drain(fifo_, 48 * kMiB);
+  MakeFiles(12 * kMiB);
+  SlowDrain drain(fifo_, 12 * kMiB);
   StartConversion(80);
   ASSERT_TRUE(ReadUntil("Progression : ", 10000));
   Terminal terminal(80);

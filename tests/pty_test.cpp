@@ -32,11 +32,11 @@ TEST_F(PtyTest, ClearScreenErasesDisplayAndScrollback) {
 // holding blanks, a missing file. Each line must bring what follows it
 // within a second, with no further input.
 TEST_F(PtyTest, EveryLineTypedIsAnsweredAtOnce) {
-  char folder[] = "/tmp/velmora-pty.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string source = std::string(folder) + "/plain.txt";
+  const std::string folder = MakeFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string source = folder + "/plain.txt";
   std::ofstream(source) << "plain\n";
-  const std::string destination = std::string(folder) + "/out.vel";
+  const std::string destination = folder + "/out.vel";
   const std::string submenu = "  0) Retour\r\n>";
   const std::string key_refused =
       "Cle invalide : entrez un nombre entier.\r\n\r\n"
@@ -75,7 +75,7 @@ TEST_F(PtyTest, EveryLineTypedIsAnsweredAtOnce) {
         {"", kMenu}}},
       {"missing source file",
        {{"4\n", "deja crypte\r\n>"},
-        {std::string(folder) + "/missing.vel\n",
+        {folder + "/missing.vel\n",
          "Le fichier existe t'il?\r\n\r\n0)Menu - 1)Quitter\r\n>"}}},
   };
   for (const auto& row : rows) {
@@ -92,9 +92,6 @@ TEST_F(PtyTest, EveryLineTypedIsAnsweredAtOnce) {
     }
     Stop();
   }
-  std::remove(source.c_str());
-  std::remove(destination.c_str());
-  rmdir(folder);
 }
 
 TEST_F(PtyTest, AboutScreenShowsItsAccentInTheTerminalsCharacters) {

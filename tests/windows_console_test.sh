@@ -228,21 +228,26 @@ case_typed_ahead_answer_is_kept() {
   [ "$(cat "$work/status")" = 0 ] || fail "status $(cat "$work/status")"
 }
 
-# Ctrl+C in the middle of a conversion leaves the folder as it was, the
-# existing destination unchanged, and no progress line on the console. The
-# source is a FIFO fed slowly, so that the conversion runs on.
-case_ctrl_c_during_a_conversion() {
+# Ctrl+C in the middle of a conversion from the FIFO SOURCE, fed slowly,
+# into DESTINATION (typed as a person types it), which holds OLD: the
+# folder is left as it was, DESTINATION with OLD, and no progress line on
+# the console.
+ctrl_c_during_a_conversion_into() {
+  local source=$1 destination=$2 old=$3 before
   rm -rf "$folder"
   mkdir -p "$folder"
-  printf 'old content\n' >"$folder/out.vel"
-  mkfifo "$folder/slow.fifo"
-  local before
+  printf '%s\n' "$old" >"$folder/$destination"
+  mkfifo "$folder/$source"
   before=$(ls -A "$folder")
   start
   wait_for "   0) Quitter" || { fail "no main menu"; return; }
-  keys 3 Enter slow.fifo Enter out.vel Enter 1 Enter
+  keys 3 Enter
+  keys -l "$source"
+  keys Enter
+  keys -l "$destination"
+  keys Enter 1 Enter
   (for _ in $(seq 300); do head -c 1048576 /dev/zero; sleep 0.2; done) \
-    >"$folder/slow.fifo" 2>/dev/null &
+    >"$folder/$source" 2>/dev/null &
   feeder=$!
   wait_for "Progression : " || { fail "no progress line"; return; }
   keys C-c
@@ -253,8 +258,12 @@ case_ctrl_c_during_a_conversion() {
   kill "$feeder" 2>/dev/null
   feeder=
   [ "$(ls -A "$folder")" = "$before" ] || fail "the folder holds: $(ls -A "$folder")"
-  [ "$(cat "$folder/out.vel")" = "old content" ] || fail "the destination changed"
+  [ "$(cat "$folder/$destination")" = "$old" ] || fail "the destination changed"
   screen | grep -q "Progression" && fail "a progress line is left"
+}
+
+case_ctrl_c_during_a_conversion() {
+  ctrl_c_during_a_conversion_into slow.fifo out.vel "old content"
 }
 
 # Encrypts SOURCE into DESTINATION with key 1, typed as a person types
@@ -317,30 +326,7 @@ case_path_copied_as_path() {
 # An existing accented destination, replaced: Ctrl+C during the
 # conversion leaves its old content and nothing beside it.
 case_ctrl_c_keeps_an_accented_destination() {
-  rm -rf "$folder"
-  mkdir -p "$folder"
-  printf 'ancien contenu\n' >"$folder/été.vel"
-  mkfifo "$folder/lent.fifo"
-  local before
-  before=$(ls -A "$folder")
-  start
-  wait_for "   0) Quitter" || { fail "no main menu"; return; }
-  keys 3 Enter lent.fifo Enter
-  keys -l "été.vel"
-  keys Enter 1 Enter
-  (for _ in $(seq 300); do head -c 1048576 /dev/zero; sleep 0.2; done) \
-    >"$folder/lent.fifo" 2>/dev/null &
-  feeder=$!
-  wait_for "Progression : " || { fail "no progress line"; return; }
-  keys C-c
-  if ! wait_for_end; then
-    skip "wine did not deliver Ctrl+C"
-    return
-  fi
-  kill "$feeder" 2>/dev/null
-  feeder=
-  [ "$(ls -A "$folder")" = "$before" ] || fail "the folder holds: $(ls -A "$folder")"
-  [ "$(cat "$folder/été.vel")" = "ancien contenu" ] || fail "the destination changed"
+  ctrl_c_during_a_conversion_into lent.fifo été.vel "ancien contenu"
 }
 
 # A French locale for wine's console, made where none is installed.

@@ -22,16 +22,20 @@
 # diff of visible characters (cat -A: ^L for a form feed, $ at line ends,
 # M- before bytes above 127).
 set -u
-case_dir=$(cd "$1" && pwd)
+# Few processes of its own: a hundred cases run it.
+case_dir=$1
+[[ $case_dir = /* ]] || case_dir=$PWD/$case_dir
 shift
 export E2E_CASE=$case_dir
 if [ "${E2E_WINDOWS:-0}" = 1 ] && [ -f "$case_dir/posix-only" ]; then
   echo "skipped $(basename "$case_dir"): needs a POSIX system"
   exit 77
 fi
-scratch=$(mktemp -d)
-results=$(mktemp -d)
-trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch" "$results"' EXIT
+work=$(mktemp -d)
+scratch=$work/scratch
+results=$work/results
+mkdir "$scratch" "$results"
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL $(basename "$case_dir"): $*" >&2
@@ -46,7 +50,7 @@ fi
 # damage the case.
 cp "$case_dir/input" "$results/input"
 stdout_to="$results/stdout"
-[ -f "$case_dir/stdout-to" ] && stdout_to=$(cat "$case_dir/stdout-to")
+[ -f "$case_dir/stdout-to" ] && read -r stdout_to <"$case_dir/stdout-to"
 run() {
   if [ "$stdout_to" = closed ]; then
     "$@" >&- 2>"$results/stderr"
@@ -86,7 +90,7 @@ if [ ! -f "$case_dir/stdout-to" ]; then
     fail "standard output (E2E_UPDATE=1 rewrites the expected output)"
   fi
 fi
-want_status=$(cat "$case_dir/status")
+read -r want_status <"$case_dir/status"
 [ "$status" = "$want_status" ] || fail "exit status $status, expected $want_status"
 if [ -f "$case_dir/stderr" ]; then
   cmp -s "$case_dir/stderr" "$results/stderr" ||

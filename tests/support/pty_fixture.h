@@ -293,17 +293,25 @@ class PtyTest : public ::testing::Test {
   }
 
   // Waits for the program to end: its exit status, 128 + the signal that
-  // ended it, or -1 when it has not ended within 5 s.
+  // ended it, or -1 when it has not ended within 5 s. Its process's file
+  // descriptor says when it ends.
   int EndStatus() {
     int status = 0;
-    for (int tries = 0; tries < 500; ++tries) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      usleep(10000);
+    bool ended = false;
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    if (process >= 0) {
+      pollfd done = {process, POLLIN, 0};
+      poll(&done, 1, 5000);
+      close(process);
+      ended = waitpid(pid_, &status, WNOHANG) == pid_;
     }
-    return -1;
+    for (int tries = 0; process < 0 && !ended && tries < 500; ++tries) {
+      ended = waitpid(pid_, &status, WNOHANG) == pid_;
+      if (!ended) usleep(10000);  // a system without process descriptors
+    }
+    if (!ended) return -1;
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
   bool StillRunning() { return waitpid(pid_, nullptr, WNOHANG) == 0; }

@@ -150,9 +150,8 @@ class ReplaceTest : public ::testing::Test {
     return kind == kSymbolicLink ? far_ + "/target.vel" : destination_;
   }
 
-  // Large enough for the byte loop's two stages.
-  static constexpr std::size_t kSourceSize =
-      kTwoStageMinimum + 3 * kFileBlockSize + 1000;
+  // Large enough for the byte loop's two stages: four blocks and a part.
+  static constexpr std::size_t kSourceSize = kTwoStageMinimum + 1000;
   const std::string kOld = "old content, to be kept\n";
   SystemFileSystem system_;
   FaultyFileSystem files_{system_};

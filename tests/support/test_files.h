@@ -1,13 +1,16 @@
 // What the tests of the file work need of the file system: whole files
-// read and written, a folder's names, and the byte shift as a table made
-// without the program's arithmetic.
+// read and written, a folder's names, a scratch folder that goes with the
+// test however it ends, and the byte shift as a table made without the
+// program's arithmetic.
 #ifndef VELMORA_TESTS_SUPPORT_TEST_FILES_H_
 #define VELMORA_TESTS_SUPPORT_TEST_FILES_H_
 
 #include <dirent.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -37,6 +40,27 @@ inline std::set<std::string> Listing(const std::string& folder) {
   closedir(dir);
   return names;
 }
+
+// A new empty folder under /tmp, removed with all it holds when it goes,
+// a failed assertion included. Empty path when none could be made.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char folder[] = "/tmp/velmora-test.XXXXXX";
+    if (mkdtemp(folder) != nullptr) path_ = folder;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // What shifting by `shift` makes of each byte value, found without
 // arithmetic on the bytes: the 256 values in order, turned `shift` places,
