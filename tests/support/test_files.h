@@ -5,15 +5,13 @@
 #ifndef VELMORA_TESTS_SUPPORT_TEST_FILES_H_
 #define VELMORA_TESTS_SUPPORT_TEST_FILES_H_
 
-#include <dirent.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <random>
 #include <set>
 #include <string>
 
@@ -31,23 +29,33 @@ inline void WriteAll(const std::string& path, const std::string& bytes) {
 // The names in `folder`, "." and ".." left out.
 inline std::set<std::string> Listing(const std::string& folder) {
   std::set<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(dir);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
-// A new empty folder under /tmp, removed with all it holds when it goes,
-// a failed assertion included. Empty path when none could be made.
+// A new empty folder in the system's temporary folder, removed with all
+// it holds when it goes, a failed assertion included. Empty path when none
+// could be made. A name is tried until one is free, as mkdtemp does, in a
+// form the Windows build has too.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    char folder[] = "/tmp/velmora-test.XXXXXX";
-    if (mkdtemp(folder) != nullptr) path_ = folder;
+    std::error_code error;
+    const auto temporary = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    std::random_device seed;
+    std::mt19937_64 draw(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto folder =
+          temporary / ("velmora-test." + std::to_string(draw() % 1000000000));
+      if (std::filesystem::create_directory(folder, error)) {
+        path_ = folder.string();
+        return;
+      }
+      if (error) return;
+    }
   }
   ~ScratchFolder() {
     std::error_code ignored;
