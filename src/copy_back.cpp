@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "platform.h"
 
 namespace {
 
 constexpr std::size_t kCopyBlock = std::size_t{256} * 1024;
-constexpr unsigned kSetIds = 06000;  // set-user-id and set-group-id
 
 // Copies `from` into `to`, both from their start: the count of bytes
 // copied, or nothing on a failure.
@@ -35,45 +33,36 @@ bool Overwrite(FileSystem& files, FileHandle from, FileHandle to) {
 }
 
 // Stages the old content of `destination` as a backup, in the first
-// temporary folder that has room for it; `*folder` receives that folder.
+// temporary folder that has room for it.
 bool StageBackup(FileSystem& files, const InPlace& destination,
-                 StagedFile* backup, std::string* folder) {
+                 StagedFile* backup) {
   FileInfo now;
-  if (!files.Describe(destination.file, &now)) return false;
-  const std::vector<std::string> folders = files.TemporaryFolders();
-  for (const std::string& candidate : folders) {
-    OpenError error = kOpenFailed;
-    if (!CreateStaged(files, candidate, destination.final_path, kToReadBack,
-                      backup, &error)) {
-      continue;
-    }
-    if (files.Reserve(backup->file.get(), now.size) &&
-        CopyAll(files, destination.old_content, backup->file.get())) {
-      *folder = candidate;
-      return true;
-    }
-    DiscardStaged(files, backup);  // a folder too full for it
-  }
-  return false;
+  return files.Describe(destination.file, &now) &&
+         StageInTemporaryFolder(
+             files, destination.final_path, now.size,
+             [&](FileHandle file) {
+               return CopyAll(files, destination.old_content, file).has_value();
+             },
+             backup);
 }
 
-// Keeps the backup for good under a name in `folder`, readable by its
+// Keeps the backup for good under a name in its folder, readable by its
 // owner only: its own, given now where it has none; where a file that lost
 // its name cannot take one again, that of a new file holding a copy. The
 // name, or empty when none could be given.
-std::string KeepBackup(FileSystem& files, const std::string& folder,
-                       const std::string& final_path, StagedFile* backup) {
+std::string KeepBackup(FileSystem& files, StagedFile* backup) {
   std::string kept;
-  if (NameStaged(files, folder, final_path, backup)) {
+  if (NameStaged(files, backup)) {
     kept = backup->path;
     KeepStaged(backup);
     return kept;
   }
   StagedFile copy;
   OpenError error = kOpenFailed;
-  if (CreateStaged(files, folder, final_path, kToRename, &copy, &error) &&
+  if (CreateStaged(files, backup->folder, backup->final_path, kToRename, &copy,
+                   &error) &&
       CopyAll(files, backup->file.get(), copy.file.get()) &&
-      NameStaged(files, folder, final_path, &copy)) {
+      NameStaged(files, &copy)) {
     kept = copy.path;
     KeepStaged(&copy);
   }
@@ -95,12 +84,12 @@ struct HeldSignals {
 bool WriteNewContent(FileSystem& files, const StagedFile& result,
                      const InPlace& destination, const StagedFile& backup,
                      bool* restored) {
-  const unsigned set_ids = destination.permissions & kSetIds;
+  const unsigned set_ids = destination.permissions & kSetIdBits;
   // Where the bits cannot be taken off (another user's file), the system
   // takes them off at the first write.
   if (set_ids != 0) {
     files.ApplyPermissions(destination.file,
-                           destination.permissions & ~kSetIds);
+                           destination.permissions & ~kSetIdBits);
   }
   if (Overwrite(files, result.file.get(), destination.file)) return true;
   *restored = Overwrite(files, backup.file.get(), destination.file) &&
@@ -119,8 +108,7 @@ bool CopyBack(FileSystem& files, const StagedFile& result,
   // what the first left.
   if (!files.Lock(destination.file)) return false;
   StagedFile backup;
-  std::string backup_folder;
-  if (!StageBackup(files, destination, &backup, &backup_folder)) return false;
+  if (!StageBackup(files, destination, &backup)) return false;
   bool copied = false;
   bool restored = true;
   {
@@ -128,12 +116,7 @@ bool CopyBack(FileSystem& files, const StagedFile& result,
     copied = files.Reserve(destination.file, info.size) &&
              WriteNewContent(files, result, destination, backup, &restored);
   }
-  if (restored) {
-    DiscardStaged(files, &backup);
-  } else {
-    *kept_backup =
-        KeepBackup(files, backup_folder, destination.final_path, &backup);
-    DiscardStaged(files, &backup);
-  }
+  if (!restored) *kept_backup = KeepBackup(files, &backup);
+  DiscardStaged(files, &backup);
   return copied;
 }

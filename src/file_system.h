@@ -23,6 +23,10 @@
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
+// The permission bits set-user-id and set-group-id, which new content
+// never inherits.
+inline constexpr unsigned kSetIdBits = 06000;
+
 // What the file screens need to know of a file.
 struct FileInfo {
   bool identified = false;  // volume and index tell this file from others

@@ -16,8 +16,7 @@ using Traits = std::char_traits<char>;
 constexpr std::size_t kPathLookahead = std::size_t{64} * 1024;
 
 bool IsSpace(Traits::int_type c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+  return c != Traits::eof() && IsWhitespace(Traits::to_char_type(c));
 }
 
 bool IsDigit(Traits::int_type c) { return c >= '0' && c <= '9'; }
@@ -46,13 +45,18 @@ bool ReadTypedLine(ConsoleRun& run) {
   return read;
 }
 
+// Drops from the queue what the answers have taken.
+void DropTaken(ConsoleRun& run) {
+  run.queue.erase(0, run.queue_start);
+  run.queue_start = 0;
+}
+
 // Reads more input behind what the queue holds: a line of the test stream,
 // a line typed with the editor, or what standard input gives. False at the
 // end of input.
 bool Refill() {
   ConsoleRun& run = CurrentRun();
-  run.queue.erase(0, run.queue_start);
-  run.queue_start = 0;
+  DropTaken(run);
   if (run.stream_input != nullptr) {
     return ReadStreamLine(run.stream_input, &run.queue);
   }
@@ -233,7 +237,6 @@ bool InputEnded() { return CurrentRun().input_ended; }
 
 void KeepForNextAnswers(std::string_view bytes) {
   ConsoleRun& run = CurrentRun();
-  run.queue.erase(0, run.queue_start);
-  run.queue_start = 0;
+  DropTaken(run);
   run.queue += bytes;
 }

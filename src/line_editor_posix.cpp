@@ -94,7 +94,8 @@ int ReadCharacter(EditLine* edit, wchar_t* c) {
 }
 
 // The names in `folder` (empty: the current folder) that begin with
-// `prefix`, telling folders (and links to folders) apart.
+// `prefix`, telling folders (and links to folders) apart. Only those are
+// looked at, so that Tab in a large folder does not examine every file.
 std::vector<FolderEntry> ListFolder(const std::string& folder,
                                     const std::string& prefix) {
   std::vector<FolderEntry> entries;
@@ -276,14 +277,7 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
   // No echo from here on: the library draws the prompt before it sets its
   // own modes, and a line typed as soon as the prompt shows would otherwise
   // be echoed by the terminal as well.
-  termios quiet;
-  if (tcgetattr(STDIN_FILENO, &quiet) == 0) {
-    quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    quiet.c_cc[VMIN] = 1;
-    quiet.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    SetHeldModes(quiet);
-  }
+  SetKeyModes();
   int count = 0;
   const wchar_t* typed = el_wgets(edit, &count);
   // The library sets modes of its own making when it ends a line: those

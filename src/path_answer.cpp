@@ -4,11 +4,6 @@
 
 namespace {
 
-bool IsWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 // What may follow a closing quote: a blank, a tab, or the line end (with
 // the carriage return that a line end from Windows brings).
 bool EndsQuotedPath(char c) {
@@ -28,6 +23,11 @@ std::size_t ClosingQuote(std::string_view line, bool ends_line) {
 }
 
 }  // namespace
+
+bool IsWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
 
 bool IsPathQuote(char c, const PathSyntax& syntax) {
   return c == '"' || (c == '\'' && syntax.single_quotes);

@@ -19,6 +19,10 @@ struct PathSyntax {
 inline constexpr PathSyntax kPosixPathSyntax{true, true};
 inline constexpr PathSyntax kWindowsPathSyntax{false, false};
 
+// Whether `c` ends a word of the answers typed on a line: a blank, a tab,
+// a line end, a carriage return, a vertical tab or a form feed.
+bool IsWhitespace(char c);
+
 // Whether `c` opens a quoted path under `syntax`.
 bool IsPathQuote(char c, const PathSyntax& syntax);
 

@@ -4,11 +4,6 @@
 
 namespace {
 
-bool IsWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 // Whether `c`, in a name, can be typed so that a path answer reads it
 // back: inside quotes, all but a line end and the quote itself; outside,
 // all but whitespace other than the blank and the tab, which are escaped

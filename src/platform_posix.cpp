@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -146,14 +145,8 @@ void ClearTerminal() {
 
 bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   if (!HoldTerminal(kKeepReading)) return false;
-  termios key_modes;
-  tcgetattr(STDIN_FILENO, &key_modes);
-  key_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  key_modes.c_cc[VMIN] = 1;
-  key_modes.c_cc[VTIME] = 0;
-  SetHeldModes(key_modes);
   bool pressed = false;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &key_modes) == 0) {
+  if (SetKeyModes()) {
     // Everything the terminal holds now was typed before the pause; only
     // a read after it brings the key.
     ReadWaiting(typed_ahead);

@@ -2,15 +2,11 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "copy_back.h"
 #include "path_names.h"
 
 namespace {
-
-// New content never inherits set-user-id and set-group-id.
-constexpr unsigned kSetIds = 06000;
 
 // A destination that must not be written: the source itself, under any
 // name; the program's own standard input, which holds the dialogue; its
@@ -40,33 +36,13 @@ bool OpenOldContent(FileSystem& files, Destination* destination) {
          SameFile(opened, destination->kept);
 }
 
-// Stages the result in the first temporary folder that has room for
-// `size` bytes, to be copied over the existing file.
-bool StageInTemporaryFolder(FileSystem& files, Destination* destination,
-                            std::uint64_t size) {
-  const std::vector<std::string> folders = files.TemporaryFolders();
-  for (const std::string& folder : folders) {
-    OpenError error = kOpenFailed;
-    if (!CreateStaged(files, folder, destination->final_path, kToReadBack,
-                      &destination->staged, &error)) {
-      continue;
-    }
-    if (files.Reserve(destination->staged.file.get(), size)) {
-      destination->folder = folder;
-      return true;
-    }
-    DiscardStaged(files, &destination->staged);  // a folder too full for it
-  }
-  return false;
-}
-
 // Stages the result beside the final file, to be renamed into place.
 // `*error` tells why it could not.
 bool StageBeside(FileSystem& files, Destination* destination,
                  OpenError* error) {
-  destination->folder = Folder(destination->final_path);
-  return CreateStaged(files, destination->folder, destination->final_path,
-                      kToRename, &destination->staged, error);
+  return CreateStaged(files, Folder(destination->final_path),
+                      destination->final_path, kToRename, &destination->staged,
+                      error);
 }
 
 // A destination that does not exist yet: a new file, whose bits are the
@@ -78,7 +54,7 @@ bool OpenNewFile(FileSystem& files, const FileInfo& source,
   OpenError error = kOpenFailed;
   if (!StageBeside(files, destination, &error)) return false;
   destination->permissions = files.NewFilePermissions(
-      destination->folder.c_str(), source.permissions & 0777);
+      destination->staged.folder.c_str(), source.permissions & 0777);
   return true;
 }
 
@@ -89,7 +65,7 @@ bool OpenExistingFile(FileSystem& files, const FileInfo& info,
                       std::uint64_t size, Destination* destination) {
   destination->final_path = FinalTarget(files, destination->path.c_str());
   destination->kept = info;
-  destination->permissions = info.permissions & ~kSetIds;
+  destination->permissions = info.permissions & ~kSetIdBits;
   // A file with no name to rename over (a deleted file behind /proc, say)
   // can only be copied over.
   FileInfo named;
@@ -104,7 +80,8 @@ bool OpenExistingFile(FileSystem& files, const FileInfo& info,
   if (error != kOpenNotAllowed) return false;
   destination->road = Road::kCopyInPlace;
   return OpenOldContent(files, destination) &&
-         StageInTemporaryFolder(files, destination, size);
+         StageInTemporaryFolder(files, destination->final_path, size, nullptr,
+                                &destination->staged);
 }
 
 // Gives the complete staged result the destination's permissions and, for
@@ -125,10 +102,7 @@ bool GiveAccess(FileSystem& files, const Destination& destination) {
 // Renames the staged result over the final file.
 bool RenameIntoPlace(FileSystem& files, Destination* destination) {
   StagedFile& staged = destination->staged;
-  if (!NameStaged(files, destination->folder, destination->final_path,
-                  &staged)) {
-    return false;
-  }
+  if (!NameStaged(files, &staged)) return false;
   const char* from = staged.path.c_str();
   const char* to = destination->final_path.c_str();
   if (!(destination->road == Road::kRename ? files.ReplaceExisting(from, to)

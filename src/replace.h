@@ -39,7 +39,6 @@ struct Destination {
   OwnedFile file;            // the existing file, open to write
   FileInfo kept;             // the existing regular file, as found
   StagedFile staged;         // where the result goes, but for a device
-  std::string folder;        // the folder of `staged`
   unsigned permissions = 0;  // of a renamed result
   OwnedFile old_content;     // `file` open to read, once copied over
   std::string kept_backup;   // the old content, kept after a failure

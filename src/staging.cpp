@@ -2,6 +2,7 @@
 
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "path_names.h"
 
@@ -12,11 +13,11 @@ namespace {
 // names while one exists. The name is armed for removal from the moment it
 // may exist.
 template <typename Make>
-bool TryNames(const std::string& folder, const std::string& final_path,
-              StagedFile* staged, Make make) {
+bool TryNames(StagedFile* staged, Make make) {
   static std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName(folder, final_path, random());
+    std::string name =
+        TemporaryName(staged->folder, staged->final_path, random());
     staged->cleanup.Arm(name);
     OpenError error = kOpenFailed;
     if (make(name.c_str(), &error)) {
@@ -34,16 +35,17 @@ bool TryNames(const std::string& folder, const std::string& final_path,
 bool CreateStaged(FileSystem& files, const std::string& folder,
                   const std::string& final_path, StagedUse use,
                   StagedFile* staged, OpenError* error) {
+  staged->folder = folder;
+  staged->final_path = final_path;
   staged->file = OwnedFile(files, files.CreateUnnamed(folder.c_str(), error));
   if (staged->file.is_open()) return true;
   if (*error == kOpenNotAllowed) return false;
   // No unnamed files here: a hidden name.
-  if (!TryNames(folder, final_path, staged,
-                [&](const char* path, OpenError* made) {
-                  staged->file = OwnedFile(files, files.CreateNew(path, made));
-                  *error = *made;
-                  return staged->file.is_open();
-                })) {
+  if (!TryNames(staged, [&](const char* path, OpenError* made) {
+        staged->file = OwnedFile(files, files.CreateNew(path, made));
+        *error = *made;
+        return staged->file.is_open();
+      })) {
     return false;
   }
   // The open file outlives its name: then nothing is left behind.
@@ -58,19 +60,34 @@ void UnnameStaged(FileSystem& files, StagedFile* staged) {
   }
 }
 
-bool NameStaged(FileSystem& files, const std::string& folder,
-                const std::string& final_path, StagedFile* staged) {
+bool StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
+                            std::uint64_t size,
+                            const std::function<bool(FileHandle)>& fill,
+                            StagedFile* staged) {
+  const std::vector<std::string> folders = files.TemporaryFolders();
+  for (const std::string& folder : folders) {
+    OpenError error = kOpenFailed;
+    if (!CreateStaged(files, folder, final_path, kToReadBack, staged, &error)) {
+      continue;
+    }
+    if (files.Reserve(staged->file.get(), size) &&
+        (!fill || fill(staged->file.get()))) {
+      return true;
+    }
+    DiscardStaged(files, staged);  // a folder too full for it
+  }
+  return false;
+}
+
+bool NameStaged(FileSystem& files, StagedFile* staged) {
   if (!staged->path.empty()) return true;
-  return TryNames(
-      folder, final_path, staged, [&](const char* path, OpenError* made) {
-        if (files.NameUnnamed(staged->file.get(), path)) {
-          return true;
-        }
-        // A name already there, or none to be given.
-        FileInfo there;
-        *made = files.DescribePath(path, &there) ? kOpenExists : kOpenFailed;
-        return false;
-      });
+  return TryNames(staged, [&](const char* path, OpenError* made) {
+    if (files.NameUnnamed(staged->file.get(), path)) return true;
+    // A name already there, or none to be given.
+    FileInfo there;
+    *made = files.DescribePath(path, &there) ? kOpenExists : kOpenFailed;
+    return false;
+  });
 }
 
 void DiscardStaged(FileSystem& files, StagedFile* staged) {

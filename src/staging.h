@@ -5,6 +5,8 @@
 #ifndef VELMORA_STAGING_H_
 #define VELMORA_STAGING_H_
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "file_system.h"
@@ -12,7 +14,11 @@
 #include "owned_file.h"
 
 struct StagedFile {
-  OwnedFile file;             // open to write and to read back
+  OwnedFile file;  // open to write and to read back
+  // Where it was made (ending with a separator; empty: the current
+  // folder), and the file it stands for, which its hidden name tells.
+  std::string folder;
+  std::string final_path;
   std::string path;           // its name; empty while it has none
   RemoveOnInterrupt cleanup;  // armed while it has a name
 };
@@ -31,10 +37,18 @@ bool CreateStaged(FileSystem& files, const std::string& folder,
                   const std::string& final_path, StagedUse use,
                   StagedFile* staged, OpenError* error);
 
-// Gives an unnamed staged file a hidden name in `folder`, ready to be
+// Stages a file to read back, standing for `final_path`'s, in the first
+// temporary folder that takes `size` bytes: the room reserved, then `fill`
+// (when given) writing them; a folder that proves too full is passed over
+// for the next. False when none takes them.
+bool StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
+                            std::uint64_t size,
+                            const std::function<bool(FileHandle)>& fill,
+                            StagedFile* staged);
+
+// Gives an unnamed staged file a hidden name in its folder, ready to be
 // renamed; true at once when it has one.
-bool NameStaged(FileSystem& files, const std::string& folder,
-                const std::string& final_path, StagedFile* staged);
+bool NameStaged(FileSystem& files, StagedFile* staged);
 
 // Takes its name off, where its file system can still read it unnamed,
 // so that a run killed from now on leaves nothing behind.

@@ -126,6 +126,16 @@ void SetHeldModes(const termios& modes) {
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+bool SetKeyModes() {
+  termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  SetHeldModes(modes);
+  return tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0;
+}
+
 void LetGoOfTerminal() {
   BlockJobControl(SIG_BLOCK, nullptr);
   sigaction(SIGTSTP, &previous_stop, nullptr);

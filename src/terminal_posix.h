@@ -30,6 +30,11 @@ bool WaitForInput();
 // The modes set again when the program continues in the foreground.
 void SetHeldModes(const termios& modes);
 
+// Sets the held terminal to deliver each key as it is typed, without
+// echo, and keeps those modes as the ones set again on continue. False
+// when they could not be set.
+bool SetKeyModes();
+
 // Gives the terminal the modes it had when it was held, and stops handling
 // stop, continue and window-size signals.
 void LetGoOfTerminal();

@@ -11,6 +11,10 @@ namespace {
 // value.
 constexpr wchar_t kRawByte = 0xDC00;
 
+wchar_t RawByte(char byte) {
+  return static_cast<wchar_t>(kRawByte + static_cast<unsigned char>(byte));
+}
+
 }  // namespace
 
 bool IsRawByte(wchar_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
@@ -22,8 +26,7 @@ void Decode(std::string* bytes, std::wstring* characters) {
     std::size_t n = std::mbrtowc(&c, bytes->data(), bytes->size(), &state);
     if (n == static_cast<std::size_t>(-2)) return;
     if (n == static_cast<std::size_t>(-1)) {
-      c = static_cast<wchar_t>(kRawByte +
-                               static_cast<unsigned char>((*bytes)[0]));
+      c = RawByte((*bytes)[0]);
       n = 1;
     } else if (n == 0) {
       n = 1;  // a zero byte
@@ -37,11 +40,8 @@ std::wstring Characters(std::string_view bytes) {
   std::string rest(bytes);
   std::wstring characters;
   Decode(&rest, &characters);
-  std::transform(
-      rest.begin(), rest.end(), std::back_inserter(characters), [](char byte) {
-        return static_cast<wchar_t>(kRawByte +
-                                    static_cast<unsigned char>(byte));
-      });
+  std::transform(rest.begin(), rest.end(), std::back_inserter(characters),
+                 RawByte);
   return characters;
 }
 
