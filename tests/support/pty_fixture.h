@@ -23,13 +23,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "terminal_model.h"
+#include "test_files.h"
 
 namespace pty_testing {
 
@@ -139,19 +140,11 @@ class PtyTest : public ::testing::Test {
   }
   void TearDown() override {
     Stop();
-    for (const std::string& folder : folders_) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    }
+    folders_.clear();
   }
 
   // A new empty folder, removed with all it holds when the test ends.
-  std::string MakeFolder() {
-    char folder[] = "/tmp/velmora-pty.XXXXXX";
-    if (mkdtemp(folder) == nullptr) return {};
-    folders_.emplace_back(folder);
-    return folder;
-  }
+  std::string MakeFolder() { return folders_.emplace_back().path(); }
 
   // Ends the program if it still runs, and forgets it, ready to start anew.
   // Under a shell, the hangup of the terminal ends the jobs.
@@ -347,7 +340,7 @@ class PtyTest : public ::testing::Test {
   pid_t pid_ = -1;
   int fd_ = -1;
   std::size_t columns_ = 80;
-  std::vector<std::string> folders_;
+  std::list<test_files::ScratchFolder> folders_;
   int report_[2] = {-1, -1};
   int command_[2] = {-1, -1};
   bool exited_ = false;

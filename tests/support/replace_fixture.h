@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,13 +36,6 @@ inline unsigned ModeOf(const std::string& path) {
   return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-inline void RemoveFolder(const std::string& folder) {
-  for (const std::string& name : Listing(folder)) {
-    unlink((folder + "/" + name).c_str());
-  }
-  rmdir(folder.c_str());
-}
-
 // The destination as the user finds it before the screen runs.
 enum Kind { kNew, kExisting, kSymbolicLink, kHardLink };
 
@@ -60,9 +54,8 @@ inline const char* KindName(Kind kind) {
 class ReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char root[] = "/tmp/velmora-replace.XXXXXX";
-    ASSERT_NE(mkdtemp(root), nullptr);
-    root_ = root;
+    ASSERT_FALSE(root_folder_.path().empty());
+    root_ = root_folder_.path();
     near_ = root_ + "/near";
     far_ = root_ + "/far";
     tmp_ = root_ + "/tmp";
@@ -73,14 +66,6 @@ class ReplaceTest : public ::testing::Test {
       plain_ += static_cast<char>((i * 7919) >> 3);
     }
   }
-  void TearDown() override {
-    RemoveFolder(near_);
-    RemoveFolder(far_);
-    RemoveFolder(tmp_);
-    RemoveFolder(full_);
-    rmdir(root_.c_str());
-  }
-
   // Sets the two folders up afresh for a destination of `kind`.
   void Prepare(Kind kind, unsigned source_mode = 0644) {
     Prepare(kind, plain_);
@@ -91,10 +76,10 @@ class ReplaceTest : public ::testing::Test {
   void Prepare(Kind kind, const std::string& plain) {
     files_.Reset();
     files_.faults.temporary_folders = {tmp_ + "/"};
-    RemoveFolder(near_);
-    RemoveFolder(far_);
-    RemoveFolder(tmp_);
-    RemoveFolder(full_);
+    for (const std::string* folder : {&near_, &far_, &tmp_, &full_}) {
+      std::error_code ignored;
+      std::filesystem::remove_all(*folder, ignored);
+    }
     mkdir(near_.c_str(), 0755);
     mkdir(far_.c_str(), 0755);
     mkdir(tmp_.c_str(), 0700);
@@ -155,6 +140,7 @@ class ReplaceTest : public ::testing::Test {
   const std::string kOld = "old content, to be kept\n";
   SystemFileSystem system_;
   FaultyFileSystem files_{system_};
+  test_files::ScratchFolder root_folder_;  // and all it holds, whatever ends
   std::string root_, near_, far_, tmp_, full_, source_, destination_, plain_;
   std::set<std::string> near_before_, far_before_;
 };
