@@ -141,14 +141,8 @@ group_folders() {
       head -c $((1 << 20)) /dev/urandom >room/out.vel
       chmod 666 room/out.vel
       cp room/out.vel old
-      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      TMPDIR=$work/tmp start_slowed write,pwrite64 setpriv --reuid=65534 \
-        --regid=65534 --clear-groups "$program" <dialogue >/dev/null 2>&1
-      pid=$(program_of "$tracer")
-      wait_for_blocks "$blocks"
-      kill -INT "$pid" 2>/dev/null
-      wait "$tracer" 2>/dev/null
-      status=$?
+      TMPDIR=$work/tmp interrupted_run "$blocks" write,pwrite64 INT \
+        setpriv --reuid=65534 --regid=65534 --clear-groups "$program"
       if cmp -s room/out.vel old; then :
       elif cmp -s room/out.vel expected; then :
       else fail "after $blocks blocks (status $status): neither old nor new"
@@ -338,12 +332,7 @@ group_killed() {
       fresh 755 $((4 << 20))
       head -c 1000 /dev/urandom >room/out.vel
       cp room/out.vel old
-      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      start_slowed write "$program" <dialogue >/dev/null 2>&1
-      pid=$(program_of "$tracer")
-      wait_for_blocks "$blocks"
-      kill -KILL "$pid" 2>/dev/null
-      wait "$tracer" 2>/dev/null
+      interrupted_run "$blocks" write KILL "$program"
       cmp -s room/out.vel old || cmp -s room/out.vel expected ||
         fail "after $blocks blocks: neither old nor new"
       nothing_left "out.vel plain.bin "
@@ -358,14 +347,7 @@ group_killed() {
     for blocks in 0 2 6 10 14 end; do
       fresh 755 $((4 << 20))
       printf 'old' >room/out.vel
-      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      start_slowed write "$program" <dialogue >/dev/null 2>&1
-      pid=$(program_of "$tracer")
-      wait_for_blocks "$blocks"
-      kill -INT "$pid" 2>/dev/null
-      kill -INT "$pid" 2>/dev/null
-      wait "$tracer" 2>/dev/null
-      status=$?
+      interrupted_run "$blocks" write INT,INT "$program"
       # Interrupted, the destination is as it was, or wholly new where the
       # signals came once the result had taken its place.
       if [ "$status" = 0 ]; then
@@ -444,6 +426,24 @@ program_of() {
   done
 }
 
+# Encrypts room/plain.bin into room/out.vel with key 7 by COMMAND...,
+# slowed at CALLS as start_slowed does, and sends the program each of
+# SIGNALS (comma-separated) once it has moved BLOCKS blocks (as
+# wait_for_blocks counts them). $status is how the run ended; false when
+# the program never moved that many.
+interrupted_run() {
+  local blocks=$1 calls=$2 signals=$3 sig pid reached=0
+  shift 3
+  printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
+  start_slowed "$calls" "$@" <dialogue >/dev/null 2>&1
+  pid=$(program_of "$tracer")
+  wait_for_blocks "$blocks" || reached=1
+  for sig in ${signals//,/ }; do kill -"$sig" "$pid" 2>/dev/null; done
+  wait "$tracer" 2>/dev/null
+  status=$?
+  return "$reached"
+}
+
 # Two runs, keys 3 and 5, one destination, each copying over it in place,
 # the first slowed down so that the second meets its copy: the destination
 # ends as one whole result, and both runs report their success.
@@ -488,13 +488,8 @@ group_copy() {
       fresh 755 $((4 << 20))
       mounted_destination 4755
       cp room/out.vel old
-      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      TMPDIR=$work/tmp start_slowed pwrite64 "$program" <dialogue >/dev/null 2>&1
-      pid=$(program_of "$tracer")
-      wait_for_blocks "$writes"
+      TMPDIR=$work/tmp interrupted_run "$writes" pwrite64 TERM "$program"
       delay="$writes blocks copied"
-      kill -TERM "$pid" 2>/dev/null
-      wait "$tracer" 2>/dev/null
       mode=$(stat -c %a room/out.vel)
       if cmp -s room/out.vel old; then
         [ "$mode" = 4755 ] || fail "after $delay: the old content at mode $mode"
@@ -560,13 +555,9 @@ group_copy() {
     for writes in 2 8 15; do
       fresh 755 $((4 << 20))
       mounted_destination 644
-      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
-      TMPDIR=$work/tmp start_slowed pwrite64 "$program" <dialogue >/dev/null 2>&1
-      pid=$(program_of "$tracer")
-      wait_for_blocks "$writes" || fail "the copy never began"
+      TMPDIR=$work/tmp interrupted_run "$writes" pwrite64 KILL "$program" ||
+        fail "the copy never began"
       delay="$writes blocks copied"
-      kill -KILL "$pid" 2>/dev/null
-      wait "$tracer" 2>/dev/null
       [ "$(names_in room)" = "out.vel plain.bin " ] ||
         fail "after $delay, left beside it: $(names_in room)"
       unmount_destination
