@@ -19,6 +19,7 @@ void UseStandardConsole() {
   current = ConsoleRun();
   current.input_is_terminal = StandardInputIsTerminal();
   current.output_is_terminal = StandardOutputIsTerminal();
+  current.error_is_terminal = StandardErrorIsTerminal();
   current.line_editing = LineEditingWanted();
   current.path_syntax = TypedPathSyntax();
   HandleEndingSignals();

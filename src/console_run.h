@@ -30,6 +30,7 @@ struct ConsoleRun {
   // Where output goes: standard output, or in tests a stream.
   std::ostream* stream_output = nullptr;
   bool output_is_terminal = false;
+  bool error_is_terminal = false;
   std::string held_row;  // the current row, for the line editor to write
   bool output_lost = false;
   bool failure_reported = false;

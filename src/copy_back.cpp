@@ -1,35 +1,60 @@
 #include "copy_back.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
+#include "owned_file.h"
 #include "platform.h"
 
 namespace {
 
 constexpr std::size_t kCopyBlock = std::size_t{256} * 1024;
 
-// Copies `from` into `to`, both from their start: the count of bytes
-// copied, or nothing on a failure.
-std::optional<std::uint64_t> CopyAll(FileSystem& files, FileHandle from,
-                                     FileHandle to) {
+// Copies exactly the first `length` bytes of `from` into `to`, both from
+// their start. False on a failure, and when `from` gives back fewer bytes
+// than that: a copy is never taken for complete short of its length.
+bool CopyExactly(FileSystem& files, FileHandle from, FileHandle to,
+                 std::uint64_t length) {
   const std::unique_ptr<unsigned char[]> block(new unsigned char[kCopyBlock]);
   std::uint64_t offset = 0;
-  while (true) {
-    const long n = files.ReadAt(from, offset, block.get(), kCopyBlock);
-    if (n < 0) return std::nullopt;
-    if (n == 0) return offset;
+  while (offset < length) {
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kCopyBlock, length - offset));
+    const long n = files.ReadAt(from, offset, block.get(), wanted);
+    if (n <= 0) return false;
     const auto size = static_cast<std::size_t>(n);
-    if (!files.WriteAt(to, offset, block.get(), size)) return std::nullopt;
+    if (!files.WriteAt(to, offset, block.get(), size)) return false;
     offset += size;
   }
+  return true;
 }
 
-// Copies `from` over `to` and gives `to` that length, written through.
-bool Overwrite(FileSystem& files, FileHandle from, FileHandle to) {
-  const std::optional<std::uint64_t> copied = CopyAll(files, from, to);
-  return copied && files.SetLength(to, *copied) && files.Sync(to);
+// A staged file, complete, read back through a handle of its own, which
+// sees everything written to it; where none can be had, through the one
+// that wrote it.
+class ReadBack {
+ public:
+  ReadBack(FileSystem& files, const StagedFile& staged)
+      : fresh_(files, files.OpenAgain(staged.file.get(), staged.path.c_str())),
+        writer_(staged.file.get()) {}
+  FileHandle get() const { return fresh_.is_open() ? fresh_.get() : writer_; }
+
+ private:
+  OwnedFile fresh_;
+  FileHandle writer_;
+};
+
+// Copies the whole of the staged file `from` over `to` and gives `to` its
+// length, written through.
+bool Overwrite(FileSystem& files, const StagedFile& from, FileHandle to) {
+  const ReadBack source(files, from);
+  if (!CopyExactly(files, source.get(), to, from.length)) return false;
+  FileInfo now;
+  if (!files.Describe(to, &now)) return false;
+  // Some FUSE file systems refuse a length a file has already.
+  return (now.size == from.length || files.SetLength(to, from.length)) &&
+         files.Sync(to);
 }
 
 // Stages the old content of `destination` as a backup, in the first
@@ -41,7 +66,8 @@ bool StageBackup(FileSystem& files, const InPlace& destination,
          StageInTemporaryFolder(
              files, destination.final_path, now.size,
              [&](FileHandle file) {
-               return CopyAll(files, destination.old_content, file).has_value();
+               return CopyExactly(files, destination.old_content, file,
+                                  now.size);
              },
              backup);
 }
@@ -61,7 +87,8 @@ std::string KeepBackup(FileSystem& files, StagedFile* backup) {
   OpenError error = kOpenFailed;
   if (CreateStaged(files, backup->folder, backup->final_path, kToRename, &copy,
                    &error) &&
-      CopyAll(files, backup->file.get(), copy.file.get()) &&
+      CopyExactly(files, ReadBack(files, *backup).get(), copy.file.get(),
+                  backup->length) &&
       NameStaged(files, &copy)) {
     kept = copy.path;
     KeepStaged(&copy);
@@ -91,8 +118,8 @@ bool WriteNewContent(FileSystem& files, const StagedFile& result,
     files.ApplyPermissions(destination.file,
                            destination.permissions & ~kSetIdBits);
   }
-  if (Overwrite(files, result.file.get(), destination.file)) return true;
-  *restored = Overwrite(files, backup.file.get(), destination.file) &&
+  if (Overwrite(files, result, destination.file)) return true;
+  *restored = Overwrite(files, backup, destination.file) &&
               (set_ids == 0 || files.ApplyPermissions(destination.file,
                                                       destination.permissions));
   return false;
@@ -102,18 +129,26 @@ bool WriteNewContent(FileSystem& files, const StagedFile& result,
 
 bool CopyBack(FileSystem& files, const StagedFile& result,
               const InPlace& destination, std::string* kept_backup) {
+  // The staged file must hold what was written to it, no more, no less.
   FileInfo info;
-  if (!files.Describe(result.file.get(), &info)) return false;
-  // A second run copying over the same file waits here, then backs up
-  // what the first left.
-  if (!files.Lock(destination.file)) return false;
+  if (!files.Describe(result.file.get(), &info) || info.size != result.length) {
+    return false;
+  }
+  // A second run copying over the same file waits here, saying so, then
+  // backs up what the first left.
+  bool busy = false;
+  if (!files.TryLock(destination.file, &busy)) {
+    if (!busy) return false;
+    if (destination.waiting) destination.waiting();
+    if (!files.Lock(destination.file)) return false;
+  }
   StagedFile backup;
   if (!StageBackup(files, destination, &backup)) return false;
   bool copied = false;
   bool restored = true;
   {
     const HeldSignals held;
-    copied = files.Reserve(destination.file, info.size) &&
+    copied = files.Reserve(destination.file, result.length) &&
              WriteNewContent(files, result, destination, backup, &restored);
   }
   if (!restored) *kept_backup = KeepBackup(files, &backup);

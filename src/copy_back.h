@@ -8,6 +8,7 @@
 #ifndef VELMORA_COPY_BACK_H_
 #define VELMORA_COPY_BACK_H_
 
+#include <functional>
 #include <string>
 
 #include "file_system.h"
@@ -19,11 +20,16 @@ struct InPlace {
   FileHandle old_content = kNoFile;  // the same file, open to read
   unsigned permissions = 0;          // its own, set-user-id and all
   std::string final_path;            // its name, which its backup's tells
+  // Told once when another run holds the file and this one waits for it.
+  std::function<void()> waiting;
 };
 
-// Copies the whole content of `result` (complete and written through) over
-// `destination`, through `files`. First it locks the file against another run
-// (waiting for one that holds it) and stages its old content as a backup in a
+// Copies the whole content of `result` (complete and written through, its
+// length set) over `destination`, through `files`, reading every staged file
+// back through a handle of its own and exactly to its length: a file system
+// that gives back fewer bytes fails the copy. First it locks the file against
+// another run (waiting for one that holds it, and saying so through
+// `destination.waiting`) and stages its old content as a backup in a
 // temporary folder (the next where one is full); then the room for the new
 // length is reserved, so that a full disk fails before an old byte is
 // touched, set-user-id and set-group-id are taken off, and the new content

@@ -51,6 +51,10 @@ class WatchingFileSystem final : public ForwardingFileSystem {
     if (reads_before_lock < 0) reads_before_lock = reads_;
     return ForwardingFileSystem::Lock(file);
   }
+  bool TryLock(FileHandle file, bool* busy) override {
+    if (reads_before_lock < 0) reads_before_lock = reads_;
+    return ForwardingFileSystem::TryLock(file, busy);
+  }
 
  private:
   int reads_ = 0;
@@ -89,7 +93,7 @@ TEST_F(CopyBackTest, SetIdBitsAreOffBeforeTheFirstByteAndNeverOnNewContent) {
   // The copy fails once it has begun: the old content comes back with its
   // set-user-id and set-group-id.
   PrepareCopyInPlace(06750);
-  files_.FailAt("SetLength", 1);
+  files_.FailAt("Sync", 1);
   EXPECT_EQ(EncryptWatched(),
             std::make_pair(std::string("Erreur d'ecriture fichier.\n"), 2));
   EXPECT_EQ(watching_->mode_at_first_write, 0750u);

@@ -87,20 +87,28 @@ bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
     ReportFailure("Erreur d'ouverture fichier.");
     return false;
   }
+  destination.waiting = [path] {
+    WriteErrorLine("velmora : " + ShownOnError(path) +
+                   " est en cours d'ecriture par un autre velmora, attente...");
+  };
   ProgressMeter meter;
   meter.total = source_info.size;
-  LoopResult result = ByteLoop(
-      files, source, WrittenFile(destination), shift,
-      WorthTwoStages(source_info),
-      [&meter](std::uint64_t written) { CountWritten(&meter, written); });
+  std::uint64_t length = 0;
+  LoopResult result = ByteLoop(files, source, WrittenFile(destination), shift,
+                               WorthTwoStages(source_info),
+                               [&](std::uint64_t written) {
+                                 length = written;
+                                 CountWritten(&meter, written);
+                               });
   EraseProgress();
-  if (!FinishDestination(files, &destination, result == kLoopDone) &&
+  if (!FinishDestination(files, &destination, result == kLoopDone, length) &&
       result == kLoopDone) {
     result = kLoopWriteError;
   }
   if (!destination.kept_backup.empty()) {
-    WriteErrorLine(std::string("velmora : le contenu d'origine de ") + path +
-                   " est conserve dans " + destination.kept_backup);
+    WriteErrorLine("velmora : le contenu d'origine de " + ShownOnError(path) +
+                   " est conserve dans " +
+                   ShownOnError(destination.kept_backup));
   }
   if (result == kLoopDone) return true;
   ReportFailure(result == kLoopReadError ? "Erreur de lecture fichier."

@@ -116,6 +116,48 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
   }
 }
 
+// A file system that gives back fewer bytes than a staged file holds, on
+// every road: through the handle that wrote it (some FUSE file systems),
+// which a handle of its own reads whole; or through any handle, which no
+// copy can be complete from. Either the whole new content with success, or
+// the old content with the write error: never a shortened file.
+TEST_P(FaultTable, AShortReadBackNeverEndsInAShortenedFile) {
+  const Road& road = GetParam();
+  const std::string plain =
+      road.two_stages ? plain_ : plain_.substr(0, 3 * kFileBlockSize + 1000);
+  const Kind kind = road.existing ? kExisting : kNew;
+  // Whether the road reads the staged result back to copy it over.
+  const bool copies = road.existing && (road.folder_refuses || road.rename_refused);
+  for (const bool through_any_handle : {false, true}) {
+    SCOPED_TRACE(through_any_handle ? "short through any handle"
+                                    : "short through the writer");
+    Prepare(kind, plain);
+    Faults& faults = files_.faults;
+    if (road.folder_refuses) faults.refuse_in = near_ + "/";
+    faults.no_unnamed = road.no_unnamed;
+    faults.rename_refused = road.rename_refused;
+    faults.unnamed_unreadable = road.unnamed_unreadable;
+    if (road.full_folder) faults.full_folder = full_ + "/";
+    faults.read_back_short_by = 1344;
+    if (through_any_handle) faults.result_reads_short_by = 1344;
+    const auto [screen, status] = Encrypt(source_);
+    if (through_any_handle && copies) {
+      EXPECT_EQ(screen, "Erreur d'ecriture fichier.\n");
+      EXPECT_EQ(status, 2);
+      EXPECT_TRUE(ReadAll(destination_) == kOld) << "neither old nor new";
+    } else {
+      EXPECT_EQ(screen, kSuccess);
+      EXPECT_EQ(status, 0);
+      EXPECT_TRUE(ReadAll(destination_) == Shifted(plain, 1))
+          << "success without the whole new content";
+    }
+    std::set<std::string> listing = near_before_;
+    listing.insert("out.vel");
+    EXPECT_EQ(Listing(near_), listing);
+    EXPECT_TRUE(Listing(tmp_).empty()) << "a stray temporary file";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, FaultTable, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<Road>& info) {
                            std::string name;

@@ -162,10 +162,20 @@ class FileSystem {
   virtual unsigned NewFilePermissions(const char* folder,
                                       unsigned requested) = 0;
 
-  // Locks the open file against another run of the program, waiting while
-  // one holds it, until the file is closed (POSIX: flock; Windows: a byte
-  // range far past any content, which no read or write meets).
+  // Opens `file` again to read it, through a handle of its own that sees
+  // every byte written through any other: some FUSE file systems give back
+  // fewer bytes, or stale ones, through the handle that wrote them. By
+  // `path` where it is given and still names that file; else through the
+  // open file itself (Linux: /proc/self/fd; Windows: ReOpenFile). kNoFile
+  // when neither can be done.
+  virtual FileHandle OpenAgain(FileHandle file, const char* path) = 0;
+
+  // Locks the open file against another run of the program until the file
+  // is closed (POSIX: flock; Windows: an exclusive LockFileEx lock, which
+  // leaves the file readable). Lock waits while another run holds it;
+  // TryLock does not: it fails with *busy set instead.
   virtual bool Lock(FileHandle file) = 0;
+  virtual bool TryLock(FileHandle file, bool* busy) = 0;
 
   // Whether the file system of `file` can still read it once it has no
   // name left (not some FUSE file systems, where the name was all there
@@ -206,7 +216,9 @@ class SystemFileSystem final : public FileSystem {
   bool ReadLink(const char* path, std::string* target) override;
   std::vector<std::string> TemporaryFolders() override;
   unsigned NewFilePermissions(const char* folder, unsigned requested) override;
+  FileHandle OpenAgain(FileHandle file, const char* path) override;
   bool Lock(FileHandle file) override;
+  bool TryLock(FileHandle file, bool* busy) override;
   bool ReadsUnnamed(FileHandle file) override;
 };
 

@@ -248,8 +248,33 @@ std::vector<std::string> SystemFileSystem::TemporaryFolders() {
   return folders;
 }
 
+FileHandle SystemFileSystem::OpenAgain(FileHandle file, const char* path) {
+  if (path != nullptr && path[0] != '\0') {
+    const FileHandle named = OpenForReading(path);
+    FileInfo opened;
+    FileInfo written;
+    if (named != kNoFile && Describe(named, &opened) &&
+        Describe(file, &written) && SameFile(opened, written)) {
+      return named;
+    }
+    if (named != kNoFile) close(Descriptor(named));
+  }
+  // Opening the descriptor's link makes a new open file, unlike dup.
+  const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(file));
+  const int fd = Retried(
+      [&] { return open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+  return fd < 0 ? kNoFile : fd;
+}
+
 bool SystemFileSystem::Lock(FileHandle file) {
   return Retried([&] { return flock(Descriptor(file), LOCK_EX); }) == 0;
+}
+
+bool SystemFileSystem::TryLock(FileHandle file, bool* busy) {
+  const int result =
+      Retried([&] { return flock(Descriptor(file), LOCK_EX | LOCK_NB); });
+  *busy = result != 0 && errno == EWOULDBLOCK;
+  return result == 0;
 }
 
 bool SystemFileSystem::ReadsUnnamed(FileHandle file) {

@@ -264,11 +264,29 @@ unsigned SystemFileSystem::NewFilePermissions(const char*, unsigned requested) {
   return requested;
 }
 
-bool SystemFileSystem::Lock(FileHandle file) {
-  // A byte at the far end of what offsets reach, where no data lies: a lock
-  // there stops only another lock, and waits for it.
+FileHandle SystemFileSystem::OpenAgain(FileHandle file, const char*) {
+  // A handle of its own on the same file, whatever its name is by now.
+  return ToFileHandle(ReOpenFile(Handle(file), GENERIC_READ, kShareAll, 0));
+}
+
+namespace {
+
+// An exclusive lock on a byte at the far end of what offsets reach, where
+// no data lies: it stops only another lock, and the file stays readable.
+bool LockFarByte(FileHandle file, DWORD flags) {
   OVERLAPPED at = At(std::uint64_t{0x7FFFFFFFFFFFFFFE});
-  return LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+  return LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0,
+                    &at) != 0;
+}
+
+}  // namespace
+
+bool SystemFileSystem::Lock(FileHandle file) { return LockFarByte(file, 0); }
+
+bool SystemFileSystem::TryLock(FileHandle file, bool* busy) {
+  const bool locked = LockFarByte(file, LOCKFILE_FAIL_IMMEDIATELY);
+  *busy = !locked && GetLastError() == ERROR_LOCK_VIOLATION;
+  return locked;
 }
 
 // A file deleted while open stays readable through its handle until closed.

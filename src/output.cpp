@@ -5,6 +5,7 @@
 
 #include "console_run.h"
 #include "platform.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ bool ReportLostOutput() {
 
 void WriteErrorLine(std::string_view line) {
   StandardError() << line << std::endl;
+}
+
+std::string ShownOnError(std::string_view name) {
+  return CurrentRun().error_is_terminal ? ShownName(name) : std::string(name);
 }
 
 std::string_view HeldRow() { return CurrentRun().held_row; }

@@ -5,6 +5,7 @@
 #define VELMORA_OUTPUT_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 void Write(std::string_view text);
@@ -31,6 +32,11 @@ bool ReportLostOutput();
 // Writes `line` and a line end on standard error, for what a user must
 // know beyond the screen.
 void WriteErrorLine(std::string_view line);
+
+// A file name as a line on standard error shows it: made harmless where
+// standard error is a terminal (terminal_text.h's ShownName), as it is
+// elsewhere.
+std::string ShownOnError(std::string_view name);
 
 // Where answers are typed with the line editor, the text of the current
 // row (what was written since the last line end) is not sent at once: the

@@ -42,6 +42,7 @@ std::ostream& StandardError();
 
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
+bool StandardErrorIsTerminal();
 
 // Erases the terminal display and its scrollback and puts the cursor at the
 // top left. Only called when standard output is a terminal.

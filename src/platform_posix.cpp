@@ -138,6 +138,8 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
 void ClearTerminal() {
   static const char kClear[] = "\x1b[H\x1b[2J\x1b[3J";
   WriteStandardOutput(kClear, sizeof kClear - 1);

@@ -114,6 +114,8 @@ bool StandardInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }
 
 bool StandardOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
 
+bool StandardErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
+
 void ClearTerminal() {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;

@@ -121,6 +121,7 @@ bool CopyIntoPlace(FileSystem& files, Destination* destination) {
   in_place.old_content = destination->old_content.get();
   in_place.permissions = destination->kept.permissions;
   in_place.final_path = destination->final_path;
+  in_place.waiting = destination->waiting;
   return CopyBack(files, destination->staged, in_place,
                   &destination->kept_backup);
 }
@@ -171,10 +172,11 @@ FileHandle WrittenFile(const Destination& destination) {
 }
 
 bool FinishDestination(FileSystem& files, Destination* destination,
-                       bool complete) {
+                       bool complete, std::uint64_t length) {
   if (destination->road == Road::kDevice) {
     return destination->file.Close() && complete;
   }
+  destination->staged.length = length;
   if (complete) complete = Finish(files, destination);
   DiscardStaged(files, &destination->staged);
   destination->old_content.Close();

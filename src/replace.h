@@ -6,6 +6,8 @@
 #ifndef VELMORA_REPLACE_H_
 #define VELMORA_REPLACE_H_
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "file_system.h"
@@ -42,6 +44,8 @@ struct Destination {
   unsigned permissions = 0;  // of a renamed result
   OwnedFile old_content;     // `file` open to read, once copied over
   std::string kept_backup;   // the old content, kept after a failure
+  // Told once when the copy in place waits for another run of the program.
+  std::function<void()> waiting;
 };
 
 // Opens, through `files`, what the converted bytes of `source` are written
@@ -57,13 +61,14 @@ bool OpenDestination(FileSystem& files, const char* path,
 FileHandle WrittenFile(const Destination& destination);
 
 // Finishes the destination once the byte loop has ended, `complete` when
-// every byte reached it: the result takes the destination's place, with
+// every byte reached it, `length` bytes in all: the result takes the
+// destination's place, with
 // its permissions, owner, group and attributes. Otherwise, or after a
 // failure here, the destination is left as it was and nothing this screen
 // made is left, but for its old content where it could not be put back
 // after a failed copy in place: then `kept_backup` names it. True when the
 // result is in place.
 bool FinishDestination(FileSystem& files, Destination* destination,
-                       bool complete);
+                       bool complete, std::uint64_t length);
 
 #endif  // VELMORA_REPLACE_H_

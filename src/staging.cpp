@@ -72,6 +72,7 @@ bool StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
     }
     if (files.Reserve(staged->file.get(), size) &&
         (!fill || fill(staged->file.get()))) {
+      if (fill) staged->length = size;
       return true;
     }
     DiscardStaged(files, staged);  // a folder too full for it

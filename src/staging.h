@@ -20,6 +20,7 @@ struct StagedFile {
   std::string folder;
   std::string final_path;
   std::string path;           // its name; empty while it has none
+  std::uint64_t length = 0;   // the bytes written into it, once complete
   RemoveOnInterrupt cleanup;  // armed while it has a name
 };
 
@@ -39,8 +40,8 @@ bool CreateStaged(FileSystem& files, const std::string& folder,
 
 // Stages a file to read back, standing for `final_path`'s, in the first
 // temporary folder that takes `size` bytes: the room reserved, then `fill`
-// (when given) writing them; a folder that proves too full is passed over
-// for the next. False when none takes them.
+// (when given) writing them all, which its length then says; a folder that
+// proves too full is passed over for the next. False when none takes them.
 bool StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
                             std::uint64_t size,
                             const std::function<bool(FileHandle)>& fill,

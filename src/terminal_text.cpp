@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "utf8.h"
+
 namespace {
 
 bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
@@ -39,15 +41,31 @@ bool NamesUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
 std::string Latin1ToUtf8(std::string_view latin1_text) {
   std::string text;
   for (const char c : latin1_text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    } else {
-      text += c;
-    }
+    AppendUtf8(static_cast<unsigned char>(c), &text);
   }
   return text;
+}
+
+std::string ShownName(std::string_view name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const std::size_t length = Utf8Length(name, i);
+    const char32_t c = length > 0 ? Utf8CodePoint(name, i, length) : byte;
+    if (c < 0x20 || c == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(c == 0x7F ? '?' : c + 0x40);
+    } else if (c >= 0x80 && c <= 0x9F) {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 0xF];
+    } else {
+      shown.append(name, i, length > 0 ? length : 1);
+    }
+    i += length > 0 ? length : 1;
+  }
+  return shown;
 }
 
 std::size_t KeyLength(std::string_view bytes) {

@@ -15,6 +15,13 @@ bool NamesUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
 // ISO 8859-1 text in UTF-8.
 std::string Latin1ToUtf8(std::string_view latin1_text);
 
+// `name`, a file name, as it may be written to a terminal: no character of
+// it can retitle, clear or answer the terminal. The C0 controls and DEL in
+// caret notation (^[ for ESC, ^? for DEL); the C1 controls, U+0080 to
+// U+009F in UTF-8 and the bytes 0x80 to 0x9F that are no part of a valid
+// UTF-8 character, as \xHH. Everything else as it is.
+std::string ShownName(std::string_view name);
+
 // Length of the first key in `bytes` read from a terminal: an escape
 // sequence, a UTF-8 character, or one byte.
 std::size_t KeyLength(std::string_view bytes);

@@ -13,7 +13,7 @@
 # test, so that they run side by side.
 #
 # Usage: file_safety_test.sh VELMORA GROUP
-#   GROUP: folders, owners, lists, output, killed or copy
+#   GROUP: folders, owners, lists, output, killed, copy or fuse
 set -u
 # LeakSanitizer cannot work under a tracer, which some rows use: a
 # sanitizer build leaves it out.
@@ -22,7 +22,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # without it starts background jobs with SIGINT ignored).
 set -m
 program=$1
-group=${2:?a group: folders, owners, lists, output, killed or copy}
+group=${2:?a group: folders, owners, lists, output, killed, copy or fuse}
 work=$(mktemp -d)
 mounts=()
 cleanup() {
@@ -569,8 +569,55 @@ group_copy() {
   fi
 }
 
+# A FAT file system through FUSE (fusefat): no unnamed files and no owner
+# to give, so even root copies the result over the old file in place; a
+# file read back through the descriptor that wrote it gives fewer bytes
+# than it holds, or stale ones. Results shorter than, as long as and
+# longer than the old content: the new content with success, or the old
+# one with the write error, never a shortened or mixed file.
+group_fuse() {
+  if ! command -v fusefat >/dev/null || ! command -v mkfs.vfat >/dev/null ||
+      [ ! -c /dev/fuse ]; then
+    row="a FAT file system through FUSE"
+    skip "needs fusefat, mkfs.vfat (dosfstools) and /dev/fuse"
+    return
+  fi
+  head -c $((8 << 20)) /dev/zero >fat.img
+  mkfs.vfat fat.img >/dev/null
+  mkdir -p fat
+  if ! fusefat -o rw+ fat.img fat >/dev/null 2>&1; then
+    row="a FAT file system through FUSE"
+    skip "fusefat cannot mount here"
+    return
+  fi
+  mounts+=("$work/fat")
+  local size old
+  for size in 50000 100000; do
+    for old in 5000 $size 300000; do
+      row="FUSE FAT: $size bytes over $old"
+      fresh 755 "$size"
+      rm -f fat/out.vel
+      head -c "$old" /dev/urandom >fat/out.vel
+      cp fat/out.vel old
+      encrypt room/plain.bin fat/out.vel
+      status=$?
+      if [ "$status" = 0 ]; then
+        cmp -s fat/out.vel expected ||
+          fail "success without the new content ($(stat -c %s fat/out.vel) bytes)"
+      else
+        grep -q "Erreur d'ecriture fichier." out.txt ||
+          fail "status $status: $(tail -3 out.txt)"
+        cmp -s fat/out.vel old || fail "failed, and the old content is gone"
+      fi
+      [ "$(ls -A fat)" = out.vel ] || fail "left beside it: $(ls -A fat)"
+      nothing_left "plain.bin "
+    done
+  done
+  rm -f old
+}
+
 if ! declare -F "group_$group" >/dev/null; then
-  echo "no group $group: folders, owners, lists, output, killed or copy" >&2
+  echo "no group $group: folders, owners, lists, output, killed, copy or fuse" >&2
   exit 2
 fi
 "group_$group"

@@ -30,6 +30,13 @@ struct Faults {
   // A file is read through its name alone, as on some FUSE file systems:
   // once unnamed it reads no more.
   bool unnamed_unreadable = false;
+  // A file read back through the handle that wrote it gives this many bytes
+  // fewer than it holds, as some FUSE file systems do; a handle of its own
+  // reads it whole.
+  std::size_t read_back_short_by = 0;
+  // The result the byte loop wrote reads this many bytes short through any
+  // handle: a file system that cannot give back what it holds.
+  std::size_t result_reads_short_by = 0;
   std::string full_folder;  // a temporary folder, tried first, with no room
   std::string unreadable;   // a file that opens to write but not to read
   std::vector<std::string> temporary_folders;  // the system's, as given
@@ -70,6 +77,8 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     failing_call_.clear();
     failing_occurrence_ = 0;
     in_full_folder_.clear();
+    writers_.clear();
+    results_.clear();
     faults = Faults();
   }
 
@@ -102,17 +111,22 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   bool Write(FileHandle file, const unsigned char* data,
              std::size_t size) override {
     if (Fails(__func__) || InFullFolder(file)) return false;
+    Wrote(file, true);
     const std::size_t allowed = Spend(&faults.write_budget, size);
     return inner_.Write(file, data, allowed) && allowed == size;
   }
   long ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
               std::size_t size) override {
     if (Fails(__func__) || Unreadable(file)) return -1;
+    const std::uint64_t end = ReadableEnd(file);
+    if (offset >= end) return 0;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
     return inner_.ReadAt(file, offset, data, size);
   }
   bool WriteAt(FileHandle file, std::uint64_t offset, const unsigned char* data,
                std::size_t size) override {
     if (Fails(__func__) || InFullFolder(file)) return false;
+    Wrote(file, false);
     const std::size_t allowed = Spend(&faults.write_at_budget, size);
     return inner_.WriteAt(file, offset, data, allowed) && allowed == size;
   }
@@ -124,6 +138,7 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       in_full_folder_.erase(file);
+      writers_.erase(file);
     }
     return ForwardingFileSystem::Close(file);
   }
@@ -181,6 +196,32 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     return in_full_folder_.count(file) != 0;
   }
 
+  // Takes note of a handle written through, and of the byte loop's result.
+  void Wrote(FileHandle file, bool result) {
+    struct stat status;
+    const bool described = fstat(static_cast<int>(file), &status) == 0;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    writers_.insert(file);
+    if (result && described) results_.insert(status.st_ino);
+  }
+
+  // Where reading `file` stops short, as the faults have it: its size, less
+  // what the file system keeps back.
+  std::uint64_t ReadableEnd(FileHandle file) const {
+    struct stat status;
+    if (fstat(static_cast<int>(file), &status) != 0) return UINT64_MAX;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    std::size_t short_by = 0;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (writers_.count(file) != 0) short_by = faults.read_back_short_by;
+      if (results_.count(status.st_ino) != 0) {
+        short_by = std::max(short_by, faults.result_reads_short_by);
+      }
+    }
+    return short_by == 0 ? UINT64_MAX : size - std::min<std::uint64_t>(size, short_by);
+  }
+
   // Whether `file` has lost its last name where that makes it unreadable.
   bool Unreadable(FileHandle file) const {
     struct stat status;
@@ -193,6 +234,8 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   std::string failing_call_;
   int failing_occurrence_ = 0;
   std::set<FileHandle> in_full_folder_;
+  std::set<FileHandle> writers_;  // handles written through
+  std::set<ino_t> results_;       // files the byte loop wrote
 };
 
 #endif  // VELMORA_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_

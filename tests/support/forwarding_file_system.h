@@ -103,8 +103,14 @@ class ForwardingFileSystem : public FileSystem {
     return Fails(__func__) ? 0600
                            : inner_.NewFilePermissions(folder, requested);
   }
+  FileHandle OpenAgain(FileHandle file, const char* path) override {
+    return Fails(__func__) ? kNoFile : inner_.OpenAgain(file, path);
+  }
   bool Lock(FileHandle file) override {
     return !Fails(__func__) && inner_.Lock(file);
+  }
+  bool TryLock(FileHandle file, bool* busy) override {
+    return !Fails(__func__) && inner_.TryLock(file, busy);
   }
   bool ReadsUnnamed(FileHandle file) override {
     return !Fails(__func__) && inner_.ReadsUnnamed(file);
