@@ -21,17 +21,20 @@ bool IsSpace(Traits::int_type c) {
 
 bool IsDigit(Traits::int_type c) { return c >= '0' && c <= '9'; }
 
+// How much of the input is read at a time.
+constexpr std::size_t kInputChunk = 4096;
+
 // Appends to `queue` one line of the test stream, its line end included,
-// asking for nothing after it; false at its end.
+// or its first kInputChunk characters, asking for nothing after them;
+// false at its end.
 bool ReadStreamLine(std::streambuf* in, std::string* queue) {
-  bool read = false;
+  std::size_t read = 0;
   for (Traits::int_type c = in->sbumpc(); c != Traits::eof();
        c = in->sbumpc()) {
     queue->push_back(Traits::to_char_type(c));
-    read = true;
-    if (c == '\n') break;
+    if (c == '\n' || ++read == kInputChunk) return true;
   }
-  return read;
+  return read > 0;
 }
 
 // Appends to the queue a line typed with the line editor, which writes the
@@ -64,7 +67,7 @@ bool Refill() {
   if (run.editor) return ReadTypedLine(run);
   SendHeldRow();  // no editor to be had: the prompt shows as written
   run.line_editing = false;
-  char chunk[4096];
+  char chunk[kInputChunk];
   const long n = ReadStandardInput(chunk, sizeof chunk);
   if (n <= 0) return false;
   run.queue.append(chunk, static_cast<std::size_t>(n));
@@ -146,6 +149,25 @@ void DiscardRestOfPathWord(const PathSyntax& syntax) {
   }
 }
 
+// Takes a quoted path whose closing quote lies past what the path answer
+// holds of its line: its opening quote, then everything up to and with the
+// quote that closes it, read and dropped as it comes, so that a line of any
+// length is read in bounded memory. Where no quote closes it on its line,
+// the line is taken up to its line end: it cannot be held for the next
+// answers.
+void SkipLongQuotedPath() {
+  const Traits::int_type quote = Peek();
+  Traits::int_type c = Advance();
+  while (c != Traits::eof() && c != '\n') {
+    const bool closing = c == quote;
+    c = Advance();
+    if (closing && (c == Traits::eof() ||
+                    ClosesQuotedPath(Traits::to_char_type(c)))) {
+      return;
+    }
+  }
+}
+
 // Reads the numeric answer of a key prompt into `key`; with `whole_word`,
 // a number followed directly by anything but whitespace is no number, and
 // its line is discarded. An answer that yields no number is reported.
@@ -223,9 +245,16 @@ bool ReadPath(std::string* path) {
   const std::string_view line =
       found ? LineAhead(kPathLookahead, &ends_line) : std::string_view();
   PathAnswer answer = ParsePathAnswer(line, ends_line, run.path_syntax);
-  run.queue_start += answer.taken;
-  if (found && !ends_line && answer.taken == line.size()) {
-    DiscardRestOfPathWord(run.path_syntax);
+  if (found && !ends_line && IsPathQuote(line[0], run.path_syntax) &&
+      !answer.quoted) {
+    // Closed, if at all, past the lookahead: a path far too long, refused.
+    answer.path.assign(line.substr(1));
+    SkipLongQuotedPath();
+  } else {
+    run.queue_start += answer.taken;
+    if (found && !ends_line && answer.taken == line.size()) {
+      DiscardRestOfPathWord(run.path_syntax);
+    }
   }
   run.reading_path = false;
   if (!found) run.input_ended = true;

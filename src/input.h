@@ -37,8 +37,11 @@ std::size_t ReadWord(char* buffer, std::size_t size);
 // Reads a path answer, leading whitespace skipped, as path_answer.h reads
 // one: in quotes, with escapes, or a word. At a terminal Tab completes file
 // names meanwhile. The path named may be longer than any path the caller
-// accepts; one longer than 64 KiB is cut, and its rest discarded. False
-// when the input ended before a path.
+// accepts; one longer than 64 KiB is cut, and its rest discarded as it is
+// read. A quote is looked for on the whole line: one that opens a line
+// longer than that and is closed far along it names a path that long, and
+// one closed nowhere on it takes the whole line. False when the input
+// ended before a path.
 bool ReadPath(std::string* path);
 
 // True once an answer met the end of input (or an input error).

@@ -4,12 +4,6 @@
 
 namespace {
 
-// What may follow a closing quote: a blank, a tab, or the line end (with
-// the carriage return that a line end from Windows brings).
-bool EndsQuotedPath(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // Where the quote that opens `line` is closed on that line: the index of
 // the closing quote, or npos.
 std::size_t ClosingQuote(std::string_view line, bool ends_line) {
@@ -17,12 +11,16 @@ std::size_t ClosingQuote(std::string_view line, bool ends_line) {
   for (std::size_t i = 1; i < line.size() && line[i] != '\n'; ++i) {
     if (line[i] != quote) continue;
     const bool last = i + 1 == line.size();
-    if (last ? ends_line : EndsQuotedPath(line[i + 1])) return i;
+    if (last ? ends_line : ClosesQuotedPath(line[i + 1])) return i;
   }
   return std::string_view::npos;
 }
 
 }  // namespace
+
+bool ClosesQuotedPath(char next) {
+  return next == ' ' || next == '\t' || next == '\r' || next == '\n';
+}
 
 bool IsWhitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||

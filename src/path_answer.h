@@ -23,6 +23,11 @@ inline constexpr PathSyntax kWindowsPathSyntax{false, false};
 // a line end, a carriage return, a vertical tab or a form feed.
 bool IsWhitespace(char c);
 
+// Whether a quote followed by `next` closes a quoted path: a blank, a tab
+// or the line end (with the carriage return that a line end from Windows
+// brings) follows it.
+bool ClosesQuotedPath(char next);
+
 // Whether `c` opens a quoted path under `syntax`.
 bool IsPathQuote(char c, const PathSyntax& syntax);
 

@@ -6,6 +6,10 @@
 # folder; CASE/check, when present, then inspects it. Both run in the
 # scratch folder with CASE in $E2E_CASE.
 #
+# CASE/make-input, when present in place of CASE/input, is a bash script
+# that writes the input on its standard output (an input too large to
+# keep in the repository).
+#
 # CASE/args, when present, holds the program's arguments, one a line.
 # CASE/pipe, when present, sends the input through a pipe rather than from
 # a file. CASE/stdout-to, when present, names where standard output goes
@@ -48,7 +52,11 @@ fi
 
 # The program reads a copy: a fault that writes into its input cannot
 # damage the case.
-cp "$case_dir/input" "$results/input"
+if [ -f "$case_dir/make-input" ]; then
+  bash "$case_dir/make-input" >"$results/input" || fail "make-input failed"
+else
+  cp "$case_dir/input" "$results/input"
+fi
 stdout_to="$results/stdout"
 [ -f "$case_dir/stdout-to" ] && read -r stdout_to <"$case_dir/stdout-to"
 run() {
