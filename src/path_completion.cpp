@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "terminal_text.h"
+
 namespace {
 
 // Whether `c`, in a name, can be typed so that a path answer reads it
@@ -105,9 +107,13 @@ Completion Complete(const TypedPath& typed,
 
 std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
                                     std::size_t columns) {
+  std::vector<std::string> shown;
+  std::vector<std::size_t> widths;
   std::size_t widest = 0;
   for (const std::string& choice : choices) {
-    widest = std::max(widest, choice.size());
+    shown.push_back(ShownName(choice));
+    widths.push_back(TextColumns(shown.back()));
+    widest = std::max(widest, widths.back());
   }
   const std::size_t width = widest + 2;
   const std::size_t across = std::max<std::size_t>(1, columns / width);
@@ -115,9 +121,8 @@ std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
   std::vector<std::string> lines(rows);
   for (std::size_t i = 0; i < choices.size(); ++i) {
     std::string& line = lines[i % rows];
-    if (i >= rows)
-      line.resize(line.size() + width - choices[i - rows].size(), ' ');
-    line += choices[i];
+    if (i >= rows) line.append(width - widths[i - rows], ' ');
+    line += shown[i];
   }
   return lines;
 }

@@ -48,8 +48,10 @@ Completion Complete(const TypedPath& typed,
                     const std::vector<FolderEntry>& entries,
                     const PathSyntax& syntax);
 
-// `choices` in columns, down then across, each column as wide as the
-// widest choice and two blanks, within `columns` columns: the rows.
+// `choices` as a terminal shows them (terminal_text.h's ShownName: no
+// control character reaches it), in columns, down then across, each column
+// as wide as the widest choice and two blanks, within `columns` columns:
+// the rows.
 std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
                                     std::size_t columns);
 

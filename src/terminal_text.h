@@ -22,6 +22,10 @@ std::string Latin1ToUtf8(std::string_view latin1_text);
 // UTF-8 character, as \xHH. Everything else as it is.
 std::string ShownName(std::string_view name);
 
+// The columns that `text` takes on a terminal: one for each character,
+// UTF-8 read where it is valid, one for each other byte.
+std::size_t TextColumns(std::string_view text);
+
 // Length of the first key in `bytes` read from a terminal: an escape
 // sequence, a UTF-8 character, or one byte.
 std::size_t KeyLength(std::string_view bytes);

@@ -45,6 +45,44 @@ TEST(TerminalTextTest, Latin1ToUtf8) {
   EXPECT_EQ(Latin1ToUtf8(""), "");
 }
 
+TEST(ShownName, EveryControlCharacterIsShownNeverSent) {
+  const struct {
+    std::string name;
+    const char* shown;
+  } cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5", "r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5"},
+      {"z\x1b]2;PWNED\x07", "z^[]2;PWNED^G"},
+      {"q\x1b[6n", "q^[[6n"},
+      {std::string("a\0b", 3), "a^@b"},
+      {"tab\there\nnext\r", "tab^Ihere^Jnext^M"},
+      {"del\x7f", "del^?"},
+      {"\x1f", "^_"},
+      // C1 controls: in UTF-8, and as bytes that make no UTF-8 character.
+      {"c\xC2\x9B" "6n", "c\\x9B6n"},
+      {"\xC2\x80\xC2\x9F", "\\x80\\x9F"},
+      {"latin\x9B" "1", "latin\\x9B1"},
+      {"\x85", "\\x85"},
+      // Other bytes that make no character stay as they are; so does the
+      // no-break blank just past the C1 controls.
+      {"caf\xE9", "caf\xE9"},
+      {"\xC2\xA0", "\xC2\xA0"},
+      {"\xC2", "\xC2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(ShownName(c.name), c.shown);
+  }
+}
+
+TEST(TextColumns, OneColumnForEachCharacterOrStrayByte) {
+  EXPECT_EQ(TextColumns(""), 0u);
+  EXPECT_EQ(TextColumns("notes.txt"), 9u);
+  EXPECT_EQ(TextColumns("r\xC3\xA9sum\xC3\xA9"), 6u);
+  EXPECT_EQ(TextColumns("caf\xE9"), 4u);
+  EXPECT_EQ(TextColumns("\xE2\x82\xAC\xF0\x9F\x98\x80"), 2u);
+}
+
 TEST(KeyLength, TakesOneKeyOfWhatTheTerminalDelivered) {
   const struct {
     const char* bytes;

@@ -103,6 +103,34 @@ TEST_F(EditTest, TabTwiceListsTheNamesThatFitAndDrawsTheLineAgain) {
   EXPECT_TRUE(ReadUntil(kDestinationPrompt, 2000)) << ScreenText();
 }
 
+// File names that hold control characters (ESC, BEL, a CSI in UTF-8) are
+// listed and completed visibly, never sent raw: the terminal keeps its
+// title and its screen, and types no cursor report into the answer. The
+// completed name still opens its file.
+TEST_F(EditTest, NamesWithControlCharactersNeverDriveTheTerminal) {
+  const std::string csi = "\xC2\x9B";  // U+009B, the C1 control sequence introducer
+  WriteAll(folder_ + "/z\x1b]2;PWNED\x07", "title\n");
+  WriteAll(folder_ + "/z\x1b[?1049h", "screen\n");
+  WriteAll(folder_ + "/z" + csi + "6n", "c1\n");
+  WriteAll(folder_ + "/q\x1b[6n", "report\n");
+  StartInFolder();
+  OpenEncryption();
+  Type("z\t\t");
+  EXPECT_TRUE(ScreenShows("z^[[?1049h     z^[]2;PWNED^G  z\\x9B6n"))
+      << ScreenText();
+  Type("\x15q\t");
+  EXPECT_TRUE(ScreenShows(">q^[\\[6n")) << ScreenText();
+  Type("\n");
+  ASSERT_TRUE(ReadUntil(kDestinationPrompt, 2000)) << ScreenText();
+  for (const char* raw : {"\x1b]2;", "\x1b[?1049h", "\x1b[6n", "\x9B"}) {
+    EXPECT_EQ(seen_.find(raw), std::string::npos)
+        << "sent to the terminal: " << raw + 1;
+  }
+  Type("out.vel\n1\n");
+  ASSERT_TRUE(ReadUntil(kFollowUp));
+  EXPECT_EQ(ReadAll(folder_ + "/out.vel"), Shifted("report\n", 1));
+}
+
 // Tab at an answer that is no path is a blank, as typed: the saw-tooth
 // screen takes the word before it.
 TEST_F(EditTest, TabIsTakenAsTypedAtOtherAnswers) {
