@@ -15,8 +15,11 @@ ConsoleRun current;
 ConsoleRun& CurrentRun() { return current; }
 
 void UseStandardConsole() {
-  PrepareStandardStreams();
+  const ClosedStreams closed = PrepareStandardStreams();
+  NoteTerminalModes();
   current = ConsoleRun();
+  // An output closed from the start is output lost.
+  current.output_lost = closed.output || closed.error;
   current.input_is_terminal = StandardInputIsTerminal();
   current.output_is_terminal = StandardOutputIsTerminal();
   current.error_is_terminal = StandardErrorIsTerminal();

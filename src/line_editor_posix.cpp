@@ -262,6 +262,14 @@ LineEditorHandle OpenLineEditor() {
   el_wset(edit, EL_PROMPT, Prompt);
   el_wset(edit, EL_GETCFN, ReadCharacter);
   BindKeys(edit);
+  // The library sets modes of its own as it opens: the user's come back
+  // until a line is edited. Where the user turned signal keys off, they
+  // stay off while editing too.
+  GiveUserModesBack();
+  termios user;
+  if (UserModes(&user) && (user.c_lflag & ISIG) == 0) {
+    el_set(edit, EL_SETTY, "-d", "-isig", nullptr);
+  }
   return editor;
 }
 
@@ -280,8 +288,8 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
   SetKeyModes();
   int count = 0;
   const wchar_t* typed = el_wgets(edit, &count);
-  // The library sets modes of its own making when it ends a line: those
-  // the terminal had are set again.
+  // The library sets modes of its own making when it ends a line: the
+  // user's are set again.
   LetGoOfTerminal();
   if (typed == nullptr || count <= 0) return false;
   const std::wstring text(typed, static_cast<std::size_t>(count));

@@ -13,10 +13,25 @@
 
 #include "path_answer.h"
 
+// Which standard streams were closed when the program started.
+struct ClosedStreams {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
 // Prepares the process's standard streams for the console: output in the
 // platform's text mode, nothing held back, and a write to a closed pipe
-// failing instead of ending the process.
-void PrepareStandardStreams();
+// failing instead of ending the process. A standard stream closed at start
+// is held by the null device for the whole run (POSIX), so that no file
+// the program opens takes its number and is taken for it; which were
+// closed is given back.
+ClosedStreams PrepareStandardStreams();
+
+// Takes note of the terminal's modes as the user set them, before the
+// program sets any of its own: they are the ones it gives back (POSIX;
+// the Windows console keeps its own).
+void NoteTerminalModes();
 
 // Makes every signal (Windows: console event) that ends the process undo
 // what interrupt.h names, once, before it ends the process as it would

@@ -3,6 +3,7 @@
 // ends.
 #include "platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -89,14 +90,27 @@ void ReadWaiting(std::string* bytes) {
 
 }  // namespace
 
-void PrepareStandardStreams() {
+ClosedStreams PrepareStandardStreams() {
+  // In order: each opened null device takes the lowest free number, the
+  // closed stream's own.
+  bool closed[3] = {};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closed[fd] = true;
+    Retried([fd] {
+      return open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+    });
+  }
   // A closed standard output makes writes fail (EPIPE), which the console
   // reports at the end, instead of killing the process mid-dialogue.
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  return {closed[0], closed[1], closed[2]};
 }
+
+void NoteTerminalModes() { NoteUserModes(); }
 
 void HandleEndingSignals() {
   struct sigaction handler = {};

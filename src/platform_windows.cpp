@@ -82,11 +82,21 @@ bool IsKeyPress(const INPUT_RECORD& event) {
 
 }  // namespace
 
-void PrepareStandardStreams() {
+ClosedStreams PrepareStandardStreams() {
   // Bytes from a pipe or a file arrive exactly as sent; console output
   // stays in text mode.
   if (!IsConsole(STD_INPUT_HANDLE)) _setmode(0, _O_BINARY);
+  // Windows hands out no handle that a standard one could be taken for: a
+  // closed one is only noted.
+  auto closed = [](DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+  };
+  return {closed(STD_INPUT_HANDLE), closed(STD_OUTPUT_HANDLE),
+          closed(STD_ERROR_HANDLE)};
 }
+
+void NoteTerminalModes() {}
 
 void HandleEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 

@@ -14,7 +14,9 @@ namespace {
 // which run on the main thread: the byte loop's second thread never runs
 // while the terminal is held.
 std::atomic<bool> held{false};
-termios saved_modes;    // the terminal's before it was held
+termios user_modes;  // the user's own, from before the program touched any
+bool have_user_modes = false;
+termios saved_modes;    // given back when the terminal is let go
 termios program_modes;  // the program's own, set again on continue
 std::atomic<bool> have_program_modes{false};
 std::atomic<bool> continued{false};
@@ -98,8 +100,23 @@ void RaiseByDefaultAction(int sig, struct sigaction* previous) {
   raise(sig);
 }
 
+void NoteUserModes() {
+  have_user_modes = tcgetattr(STDIN_FILENO, &user_modes) == 0;
+}
+
+bool UserModes(termios* modes) {
+  if (have_user_modes) *modes = user_modes;
+  return have_user_modes;
+}
+
+void GiveUserModesBack() {
+  if (have_user_modes) tcsetattr(STDIN_FILENO, TCSANOW, &user_modes);
+}
+
 bool HoldTerminal(TerminalReader reader) {
-  if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return false;
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) != 0) return false;
+  saved_modes = have_user_modes ? user_modes : now;
   BlockJobControl(SIG_BLOCK, &outside_hold);
   have_program_modes = false;
   continued = false;

@@ -15,10 +15,23 @@
 // editor).
 enum TerminalReader { kKeepReading, kWaitForInput };
 
-// Takes note of standard input's terminal modes, to be given back, and
-// handles stop, continue and window-size signals until the terminal is
-// let go (those inherited as ignored stay ignored). False when standard
-// input has no terminal modes.
+// Takes note of the user's own terminal modes, before anything of the
+// program's (the line editor's library above all, which sets modes of its
+// own when it opens) has touched them: the modes given back between
+// answers, at the end and whenever an ending signal ends the program.
+void NoteUserModes();
+
+// The user's modes, as noted; false when standard input had none.
+bool UserModes(termios* modes);
+
+// Sets the user's modes again, where the program changed them outside a
+// hold (the line editor's library, as it opens).
+void GiveUserModesBack();
+
+// Handles stop, continue and window-size signals until the terminal is
+// let go (those inherited as ignored stay ignored); the modes given back
+// then are the user's, or where none were noted, those standard input has
+// now. False when standard input has no terminal modes.
 bool HoldTerminal(TerminalReader reader);
 
 // For a kWaitForInput reader: waits until standard input has bytes to
@@ -35,8 +48,8 @@ void SetHeldModes(const termios& modes);
 // when they could not be set.
 bool SetKeyModes();
 
-// Gives the terminal the modes it had when it was held, and stops handling
-// stop, continue and window-size signals.
+// Gives the terminal the modes to give back (the user's), and stops
+// handling stop, continue and window-size signals.
 void LetGoOfTerminal();
 
 // True once after the program continued (in the foreground or not), or
@@ -44,8 +57,8 @@ void LetGoOfTerminal();
 bool TakeContinued();
 bool TakeResized();
 
-// For the ending-signal handler: gives the terminal back the modes it had
-// before it was held, if it is. Async-signal-safe.
+// For the ending-signal handler: gives the terminal the user's modes back,
+// if it is held. Async-signal-safe.
 void GiveTerminalBackOnSignal();
 
 // Raises `sig` again at the signal's default action (the handler's own

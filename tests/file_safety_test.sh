@@ -479,6 +479,42 @@ two_runs() {
   rm -f by3 by5 a.in b.in a.out b.out
 }
 
+# A second run meets the lock of a first one stopped in the middle of its
+# copy (Ctrl+Z, kill -STOP): it says once, on standard error, that it
+# waits; once the first continues and ends, it writes its own result.
+waiting_run() {
+  local a b pid status_a status_b line
+  fresh 755 $((4 << 20))
+  shifted room/plain.bin 3 >by3
+  printf 'old' >room/out.vel
+  chmod 666 room/out.vel
+  printf '3\nroom/plain.bin\nroom/out.vel\n5\n1\n' >a.in
+  printf '3\nroom/plain.bin\nroom/out.vel\n3\n1\n' >b.in
+  start_slowed pwrite64 setpriv --reuid=65534 --regid=65534 --clear-groups \
+    "$program" <a.in >a.out 2>&1
+  a=$tracer
+  pid=$(program_of "$a")
+  wait_for_blocks 2 || fail "the first run never copied"
+  kill -STOP "$pid"
+  as_user other "$program" <b.in >b.out 2>b.err &
+  b=$!
+  line="velmora : room/out.vel est en cours d'ecriture par un autre velmora, attente..."
+  timeout 10 tail --pid="$b" -F -n +1 b.err 2>/dev/null | grep -q -m 1 -F "$line" ||
+    fail "the second run did not say that it waits: $(cat b.err)"
+  kill -0 "$b" 2>/dev/null || fail "the second run did not wait"
+  kill -CONT "$pid"
+  wait "$a"
+  status_a=$?
+  wait "$b"
+  status_b=$?
+  [ "$status_a" = 0 ] || fail "first run: status $status_a: $(tail -2 a.out)"
+  [ "$status_b" = 0 ] || fail "second run: status $status_b: $(tail -2 b.out)"
+  [ "$(cat b.err)" = "$line" ] || fail "standard error: $(cat b.err)"
+  cmp -s room/out.vel by3 || fail "not the second run's result"
+  nothing_left "out.vel plain.bin "
+  rm -f by3 a.in b.in a.out b.out b.err
+}
+
 group_copy() {
   row="set-user-id never on new content, SIGTERM during the copy"
   if root && can_slow_down && fresh 755 && mounted_destination 4755; then
@@ -517,6 +553,13 @@ group_copy() {
   row="two runs on one destination, a group the user is not in"
   if root && can_slow_down; then
     two_runs 777 65534:0
+  else
+    skip "needs root and strace"
+  fi
+
+  row="a second run waits for a first one stopped during its copy"
+  if root && can_slow_down; then
+    waiting_run
   else
     skip "needs root and strace"
   fi

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "test_files.h"
 
@@ -250,6 +251,67 @@ TEST(Input, ANonBlockingStandardInputIsWaitedOn) {
   const int status = program.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "status " << status;
+}
+
+}  // namespace
+
+namespace {
+
+// The program started with some of its standard streams closed (`velmora
+// >&- 2>&-`): a stream closed at start is held by the null device, so that
+// neither the source nor the destination takes its number and is mistaken
+// for it; an output closed at start is output lost (status 2, and the line
+// on standard error where that can be written).
+TEST(StandardStreams, ClosedAtStartTheyAreHeldAndOutputIsLost) {
+  const struct {
+    const char* name;
+    bool input, output, error;
+    int status;
+  } cases[] = {
+      {"output and error", false, true, true, 2},
+      {"output", false, true, false, 2},
+      {"error", false, false, true, 2},
+      {"input", true, false, false, 1},
+      {"none", false, false, false, 0},
+  };
+  const std::string lost =
+      "velmora : la sortie standard n'a pas pu etre ecrite.\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " closed");
+    const ScratchFolder scratch;
+    const std::string& folder = scratch.path();
+    ASSERT_FALSE(folder.empty());
+    test_files::WriteAll(folder + "/plain.bin", "plain");
+    test_files::WriteAll(folder + "/out.vel", "the old content");
+    test_files::WriteAll(folder + "/dialogue", "3\nplain.bin\nout.vel\n1\n1\n");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      const int dialogue = open("dialogue", O_RDONLY);
+      const int screen = open("screen", O_WRONLY | O_CREAT, 0600);
+      const int error = open("error", O_WRONLY | O_CREAT, 0600);
+      for (const auto& [fd, from, closed] :
+           {std::tuple{0, dialogue, c.input}, std::tuple{1, screen, c.output},
+            std::tuple{2, error, c.error}}) {
+        if (closed) {
+          close(fd);
+        } else {
+          dup2(from, fd);
+        }
+      }
+      for (const int fd : {dialogue, screen, error}) close(fd);
+      execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Child program(pid);
+    const int status = program.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(ReadAll(folder + "/out.vel"),
+              c.input ? "the old content" : test_files::Shifted("plain", 1));
+    EXPECT_EQ(ReadAll(folder + "/error"), c.output && !c.error ? lost : "");
+    EXPECT_EQ(ReadAll(folder + "/screen").empty(), c.output);
+  }
 }
 
 }  // namespace

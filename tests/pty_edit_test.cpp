@@ -4,14 +4,17 @@
 // its keys and reads the screen the terminal shows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty_fixture.h"
@@ -207,6 +210,75 @@ TEST_F(EditTest, CtrlCWhileEditingGivesTheTerminalItsModesAndEnds) {
   termios modes = {};
   ASSERT_EQ(tcgetattr(fd_, &modes), 0);
   ExpectSameModes(modes, UntouchedModes());
+}
+
+// A user who turned modes off (stty -echoctl, -isig, -icrnl, -iexten) has
+// exactly them between answers (while a file is converted from a pipe that
+// the test holds open), after the end, after Ctrl+C and after SIGTERM: the
+// editing library's own modes only while a line is edited. With -isig,
+// Ctrl+C during the conversion is a key like another.
+TEST_F(EditTest, TheUsersOwnModesHoldBetweenAnswersAndWhateverEnds) {
+  const struct {
+    const char* name;
+    tcflag_t iflag_off;
+    tcflag_t lflag_off;
+  } users[] = {
+      {"-echoctl", 0, ECHOCTL},
+      {"-isig", 0, ISIG},
+      {"-icrnl", ICRNL, 0},
+      {"-iexten", 0, IEXTEN},
+  };
+  const std::string fifo = folder_ + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& user : users) {
+    termios expected = UntouchedModes();
+    expected.c_iflag &= ~user.iflag_off;
+    expected.c_lflag &= ~user.lflag_off;
+    for (const char* ending : {"the end", "Ctrl+C", "SIGTERM"}) {
+      SCOPED_TRACE(std::string(user.name) + ", " + ending);
+      Launch launch;
+      launch.iflag_off = user.iflag_off;
+      launch.lflag_off = user.lflag_off;
+      StartInFolder(launch);
+      OpenEncryption();
+      Type("pipe\n");
+      const int writer = open(fifo.c_str(), O_WRONLY);  // meets the program
+      ASSERT_GE(writer, 0);
+      ASSERT_TRUE(ReadUntil(kDestinationPrompt));
+      Type("out.vel\n5\n");
+      ASSERT_TRUE(ReadUntil("Cryptage...\r\n"));
+      const auto deadline = Clock::now() + std::chrono::seconds(5);
+      while (!Reading("") && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      termios modes = {};
+      ASSERT_EQ(tcgetattr(fd_, &modes), 0);
+      ExpectSameModes(modes, expected);
+      if ((user.lflag_off & ISIG) != 0) Type("\x03");  // no signal at all
+      ASSERT_EQ(write(writer, "abc", 3), 3);
+      close(writer);
+      ASSERT_TRUE(ReadUntil(kFollowUp)) << ScreenText();
+      EXPECT_EQ(ReadAll(folder_ + "/out.vel"), Shifted("abc", 5));
+      if (std::string(ending) == "the end") {
+        Type("1\n");
+        EXPECT_EQ(EndStatus(), 0);
+      } else if (std::string(ending) == "Ctrl+C") {
+        if ((user.lflag_off & ISIG) != 0) {
+          kill(pid_, SIGINT);
+        } else {
+          Type("\x03");
+        }
+        EXPECT_EQ(EndStatus(), 128 + SIGINT);
+      } else {
+        kill(pid_, SIGTERM);
+        EXPECT_EQ(EndStatus(), 128 + SIGTERM);
+      }
+      ASSERT_EQ(tcgetattr(fd_, &modes), 0);
+      ExpectSameModes(modes, expected);
+      Stop();
+      unlink((folder_ + "/out.vel").c_str());
+    }
+  }
 }
 
 TEST_F(EditTest, AfterCtrlZAndFgTheLineIsDrawnAgainAndEditingGoesOn) {

@@ -52,6 +52,10 @@ struct Launch {
   bool interrupt_ignored = false;  // as a script's background job has it
   bool job_control = false;        // under a job-control parent, below
   bool shell = false;  // an interactive shell, to which the test types
+  // Modes the user turned off (stty -echoctl, -icrnl and the like) before
+  // the program starts.
+  tcflag_t iflag_off = 0;
+  tcflag_t lflag_off = 0;
 };
 
 // A job-control parent, as a shell that does not restore the terminal's
@@ -117,6 +121,13 @@ class PtyTest : public ::testing::Test {
       if (!launch.locale.empty()) {
         for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
         for (const auto& [name, value] : launch.locale) setenv(name, value, 1);
+      }
+      termios modes;
+      if ((launch.iflag_off | launch.lflag_off) != 0 &&
+          tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~launch.iflag_off;
+        modes.c_lflag &= ~launch.lflag_off;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
       }
       setenv("TERM", launch.term, 1);
       if (!launch.home.empty()) setenv("HOME", launch.home.c_str(), 1);
@@ -265,12 +276,17 @@ class PtyTest : public ::testing::Test {
   }
 
   // Whether the program waits in a read of its standard input.
-  bool ReadingStandardInput() const {
+  bool ReadingStandardInput() const { return Reading("0x0"); }
+
+  // Whether the program waits in a read of `descriptor` ("0x3"), or of any
+  // but its standard input (empty).
+  bool Reading(const std::string& descriptor) const {
     std::ifstream call("/proc/" + std::to_string(ProgramPid()) + "/syscall");
     long number = -1;
-    std::string descriptor;
-    call >> number >> descriptor;
-    return number == SYS_read && descriptor == "0x0";
+    std::string read_from;
+    call >> number >> read_from;
+    return number == SYS_read &&
+           (descriptor.empty() ? read_from != "0x0" : read_from == descriptor);
   }
 
   // Waits until the pause has the terminal in its own modes and waits for
