@@ -1,5 +1,7 @@
 #include "cesar.h"
 
+#include <string>
+
 #include "input.h"
 #include "output.h"
 #include "screen.h"
@@ -7,13 +9,15 @@
 
 namespace {
 
-// Shifts source into result and writes one raw byte for each character of
-// the source, a result byte of zero included.
+// Shifts source into result and writes one byte for each character of the
+// source, a result byte of zero included, as the result line.
 void WriteShifted(const char* source, char* result, unsigned char shift) {
   CesarShift(source, result, kTextSize, shift);
+  std::string line;
   for (std::size_t i = 0; i < kTextSize; ++i) {
-    if (source[i] != 0) WriteByte(static_cast<unsigned char>(result[i]));
+    if (source[i] != 0) line += result[i];
   }
+  WriteResult(line);
   WriteLine();
 }
 

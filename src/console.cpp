@@ -1,36 +1,62 @@
 #include "console.h"
 
 #include <istream>
-#include <ostream>
+#include <optional>
 
-#include "console_run.h"
+#include "alphabet.h"
+#include "line_editor.h"
 #include "platform.h"
+#include "stream_terminal.h"
+#include "terminal.h"
 
 namespace {
 
-ConsoleRun current;
+// The alphabet of a terminal that types or shows characters in
+// `code_page`; none for 0, where bytes go as they are.
+std::optional<Alphabet> AlphabetOf(unsigned code_page) {
+  if (code_page == 0) return std::nullopt;
+  if (code_page == 850) return AlphabetWith(Cp850UpperHalf());
+  UpperHalf upper;
+  if (!CodePageUpperHalf(code_page, &upper)) return std::nullopt;
+  return AlphabetWith(upper);
+}
 
 }  // namespace
-
-ConsoleRun& CurrentRun() { return current; }
 
 void UseStandardConsole() {
   const ClosedStreams closed = PrepareStandardStreams();
   NoteTerminalModes();
-  current = ConsoleRun();
+  static SystemTerminal terminal;
+  const bool editing = LineEditingWanted();
+  ConsoleSetup setup;
+  setup.output.terminal = &terminal;
+  setup.output.is_terminal = StandardOutputIsTerminal();
+  setup.output.error_is_terminal = StandardErrorIsTerminal();
+  setup.output.hold_rows = editing;
+  setup.output.alphabet = AlphabetOf(ShownCodePage());
   // An output closed from the start is output lost.
-  current.output_lost = closed.output || closed.error;
-  current.input_is_terminal = StandardInputIsTerminal();
-  current.output_is_terminal = StandardOutputIsTerminal();
-  current.error_is_terminal = StandardErrorIsTerminal();
-  current.line_editing = LineEditingWanted();
-  current.path_syntax = TypedPathSyntax();
+  setup.output.lost = closed.output || closed.error;
+  setup.input.is_terminal = StandardInputIsTerminal();
+  setup.input.line_editing = editing;
+  setup.input.path_syntax = TypedPathSyntax();
+  setup.input.word_alphabet = AlphabetOf(TypedCodePage());
+  setup.input.unicode = AnswersTypedAsUnicode();
+  UseConsole(setup);
   HandleEndingSignals();
 }
 
+void UseConsole(const ConsoleSetup& setup) {
+  BeginOutput(setup.output);
+  BeginInput(setup.input);
+}
+
 void UseConsoleStreams(std::istream& in, std::ostream& out) {
-  current = ConsoleRun();
-  current.stream_input = in.rdbuf();
-  current.stream_output = &out;
-  current.path_syntax = TypedPathSyntax();
+  // One for the run, which outlives it.
+  static std::optional<StreamTerminal> terminal;
+  terminal.emplace(out);
+  ConsoleSetup setup;
+  setup.output.terminal = &*terminal;
+  setup.input.stream = in.rdbuf();
+  setup.input.path_syntax = TypedPathSyntax();
+  UseConsole(setup);
 }

@@ -1,20 +1,37 @@
-// The console that every screen reads its answers from and writes to:
-// standard input and output, or streams in their place. Its helpers are
-// in input.h (the answers), output.h (writing), screen.h (clearing, the
-// banner, the pause) and progress_line.h.
+// The console that every screen reads its answers from (input.h) and
+// writes to (output.h): standard input and output, or streams and a fake
+// terminal in their place. Its other helpers are in screen.h (clearing,
+// the banner, the pause) and progress_line.h.
 #ifndef VELMORA_CONSOLE_H_
 #define VELMORA_CONSOLE_H_
 
 #include <iosfwd>
 
-// Begins a run on the process's standard input and output, clearing and
-// pausing natively when they are terminals, answers typed with line
-// editing where they both are.
+#include "input.h"
+#include "output.h"
+
+// A run's console, its input and its output.
+struct ConsoleSetup {
+  InputSetup input;
+  OutputSetup output;
+};
+
+// Begins a run on the process's standard input and output: clearing and
+// pausing natively where they are terminals, answers typed with line
+// editing where the terminal allows, a text screen's bytes typed and shown
+// as characters where the terminal types and shows characters. Standard
+// streams closed at start are held by the null device and their output
+// counted as lost.
 void UseStandardConsole();
 
-// Begins a run on the given streams, as on a pipe: clear screen is a form
-// feed, the pause does not wait, and an answer is read a line at a time.
+// Begins a run as `setup` has it: nothing of an earlier run carries over.
 // Used by tests.
+void UseConsole(const ConsoleSetup& setup);
+
+// Begins a run on the given streams, as on a pipe: clear screen is a form
+// feed, the pause does not wait, an answer is read a line at a time, bytes
+// are read and written as they are; standard error stays std::cerr. Used
+// by tests.
 void UseConsoleStreams(std::istream& in, std::ostream& out);
 
 #endif  // VELMORA_CONSOLE_H_

@@ -1,8 +1,8 @@
 #include "file.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <utility>
 
 #include "byte_pipeline.h"
 #include "input.h"
@@ -16,45 +16,39 @@
 
 namespace {
 
-// Room for a path of 199 characters and its terminating zero.
-constexpr std::size_t kPathSize = 200;
+// The longest path named: 199 characters, as the historical buffer of 200
+// characters with its terminating zero held.
+constexpr std::size_t kLongestPath = 199;
 
-// State of the file screens, set up again by each screen before use.
+// State of the file screens, set up again by each screen before use. The
+// paths hold the names of the files typed, as the file system takes them.
 OwnedFile fp;  // the source, opened and closed by the screen
-char NonCryptedFilePath[kPathSize];
-char CryptedFilePath[kPathSize];
+std::string NonCryptedFilePath;
+std::string CryptedFilePath;
 std::int32_t FileKey = 0;
 
 // Reads a path answer into `path`, which the screen has emptied. A path
-// longer than 199 characters, or one that holds a zero byte, leaves it
-// empty, so that neither it nor a shortened form of it is ever opened.
-// Returns false when the input ended.
-bool ReadPathInto(char* path) {
-  std::string named;
-  if (!ReadPath(&named)) return false;
-  if (named.size() < kPathSize && named.find('\0') == std::string::npos) {
-    named.copy(path, named.size());
+// longer than 199 characters, one that holds a zero byte or one whose bytes
+// make no name leaves it empty, so that neither it nor a shortened form of
+// it is ever opened. Returns false when the input ended.
+bool ReadPathInto(std::string* path) {
+  PathRead read;
+  if (!ReadPath(&read)) return false;
+  if (read.length <= kLongestPath &&
+      read.name.find('\0') == std::string::npos) {
+    *path = std::move(read.name);
   }
   return true;
-}
-
-// The name of the file that a typed path names, as the file system takes
-// names; false when it names none (a path refused, bytes that are no
-// characters).
-bool FileName(FileSystem& files, const char* path, std::string* name) {
-  return path[0] != '\0' && files.NameFromTyped(path, name);
 }
 
 // Reads the source path and opens it, describing it into `info`. Returns
 // the open source, or none when the input ended or the source could not be
 // opened or described (reported).
-OwnedFile AskSource(FileSystem& files, char* path, FileInfo* info) {
+OwnedFile AskSource(FileSystem& files, std::string* path, FileInfo* info) {
   PromptMarker();
   if (!ReadPathInto(path)) return OwnedFile();
-  std::string name;
-  OwnedFile source(files, FileName(files, path, &name)
-                              ? files.OpenForReading(name.c_str())
-                              : kNoFile);
+  OwnedFile source(files,
+                   path->empty() ? kNoFile : files.OpenForReading(path->c_str()));
   if (!source.is_open() || !files.Describe(source.get(), info)) {
     ReportFailure("Erreur d'ouverture fichier. Le fichier existe t'il?");
     return OwnedFile();
@@ -64,7 +58,7 @@ OwnedFile AskSource(FileSystem& files, char* path, FileInfo* info) {
 
 // Reads the destination path, then the key after its prompt, into `key`.
 // False when either answer is missing.
-bool AskDestinationAndKey(char* path, const char* key_prompt,
+bool AskDestinationAndKey(std::string* path, const char* key_prompt,
                           std::int32_t* key) {
   PromptMarker();
   if (!ReadPathInto(path)) return false;
@@ -79,11 +73,10 @@ bool AskDestinationAndKey(char* path, const char* key_prompt,
 // and finishes the destination. A failure is reported in place of the
 // closing messages; returns true when every byte reached the destination.
 bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
-             const char* path, unsigned char shift) {
+             const std::string& path, unsigned char shift) {
   Destination destination;
-  std::string name;
-  if (!FileName(files, path, &name) ||
-      !OpenDestination(files, name.c_str(), source_info, &destination)) {
+  if (path.empty() ||
+      !OpenDestination(files, path.c_str(), source_info, &destination)) {
     ReportFailure("Erreur d'ouverture fichier.");
     return false;
   }
@@ -127,12 +120,13 @@ void ReportSuccess() {
 }
 
 // What both screens do first: the paths of an earlier screen are forgotten.
-void StartScreen(const char* title, char* source_path, char* destination_path) {
+void StartScreen(const char* title, std::string* source_path,
+                 std::string* destination_path) {
   // English spelling, unlike the saw-tooth screen's "Initialisation...":
   // the screen text is kept as it is.
   Write("Initialization...");
-  std::memset(source_path, 0, kPathSize);
-  std::memset(destination_path, 0, kPathSize);
+  source_path->clear();
+  destination_path->clear();
   ClearScreen();
   ScreenHeader(1);
   WriteLine(title);
@@ -142,16 +136,16 @@ void StartScreen(const char* title, char* source_path, char* destination_path) {
 }  // namespace
 
 void FileCrypte(FileSystem& files) {
-  StartScreen("Cryptage de fichier...", NonCryptedFilePath, CryptedFilePath);
+  StartScreen("Cryptage de fichier...", &NonCryptedFilePath, &CryptedFilePath);
   WriteLine("Indiquez le chemin COMPLET du fichier a crypter");
   FileInfo source_info;
-  fp = AskSource(files, NonCryptedFilePath, &source_info);
+  fp = AskSource(files, &NonCryptedFilePath, &source_info);
   if (!fp.is_open()) return;
   WriteLine();
   WriteLine();
   WriteLine("Indiquez le chemin COMPLET du fichier crypte au final");
   bool converted = false;
-  if (AskDestinationAndKey(CryptedFilePath,
+  if (AskDestinationAndKey(&CryptedFilePath,
                            "Entrez la cle de cryptage (chiffre ou nombre)",
                            &FileKey)) {
     WriteLine();
@@ -165,10 +159,11 @@ void FileCrypte(FileSystem& files) {
 }
 
 void FileDecrypte(FileSystem& files) {
-  StartScreen("Decryptage de fichier...", CryptedFilePath, NonCryptedFilePath);
+  StartScreen("Decryptage de fichier...", &CryptedFilePath,
+              &NonCryptedFilePath);
   WriteLine("Indiquez le chemin COMPLET du fichier deja crypte");
   FileInfo source_info;
-  fp = AskSource(files, CryptedFilePath, &source_info);
+  fp = AskSource(files, &CryptedFilePath, &source_info);
   if (!fp.is_open()) return;
   WriteLine();
   WriteLine("Decryptage...");
@@ -176,7 +171,7 @@ void FileDecrypte(FileSystem& files) {
   WriteLine();
   WriteLine("Indiquez le chemin COMPLET du fichier decrypte au final");
   bool converted = false;
-  if (AskDestinationAndKey(NonCryptedFilePath,
+  if (AskDestinationAndKey(&NonCryptedFilePath,
                            "Entrez la cle de decryptage (chiffre ou nombre)",
                            &FileKey)) {
     WriteLine();

@@ -8,8 +8,9 @@
 //
 // Every file-system call of the file work goes through FileSystem. Left
 // out, below it: IsPathSeparator, which knows the platform's paths and
-// calls nothing; PreferLargePages, advice on memory, not on a file; and
-// NameFromCodePage, a conversion with no file in it.
+// calls nothing; and PreferLargePages, advice on memory, not on a file.
+// Names are as the console reads them from a path answer (input.h): on
+// POSIX the bytes typed; on Windows the characters, held in UTF-8.
 #ifndef VELMORA_FILE_SYSTEM_H_
 #define VELMORA_FILE_SYSTEM_H_
 
@@ -57,14 +58,6 @@ enum OpenError {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-
-  // The name of the file that a typed path names, as every call here
-  // takes names: on POSIX its bytes as typed; on Windows the characters
-  // that they are in the code page they were typed in (at a console its
-  // input code page, through a pipe or a file the ANSI code page), held in
-  // UTF-8, so that "résumé.txt" typed at a French console (code page 850)
-  // opens résumé.txt. False when a byte is no character there.
-  virtual bool NameFromTyped(std::string_view typed, std::string* name) = 0;
 
   // Opens a file to read its raw bytes. kNoFile when it cannot be opened
   // or is a folder.
@@ -187,7 +180,6 @@ class FileSystem {
 // state; any instance will do.
 class SystemFileSystem final : public FileSystem {
  public:
-  bool NameFromTyped(std::string_view typed, std::string* name) override;
   FileHandle OpenForReading(const char* path) override;
   FileHandle OpenForWriting(const char* path, OpenError* error) override;
   FileHandle CreateNew(const char* path, OpenError* error) override;
@@ -221,12 +213,6 @@ class SystemFileSystem final : public FileSystem {
   bool TryLock(FileHandle file, bool* busy) override;
   bool ReadsUnnamed(FileHandle file) override;
 };
-
-// The name that bytes typed in `code_page` give a file (Windows; POSIX has
-// no code pages: the bytes as they are). False when a byte is no character
-// there.
-bool NameFromCodePage(std::string_view bytes, unsigned code_page,
-                      std::string* name);
 
 // Asks for large pages (2 MiB on Linux) under `memory`, `size` bytes on
 // their boundaries: the kernel's copies to and from it cost less. Nothing

@@ -289,14 +289,3 @@ bool SystemFileSystem::ReadsUnnamed(FileHandle file) {
   return true;
 #endif
 }
-
-bool NameFromCodePage(std::string_view bytes, unsigned, std::string* name) {
-  name->assign(bytes);
-  return true;
-}
-
-bool SystemFileSystem::NameFromTyped(std::string_view typed,
-                                     std::string* name) {
-  name->assign(typed);
-  return true;
-}

@@ -1,6 +1,6 @@
 // Windows side of the file system: raw files through the Windows file API,
-// in its wide-character (Unicode) form. Names are held in UTF-8, as typed
-// paths become them (NameFromTyped), and turned to UTF-16 for each call.
+// in its wide-character (Unicode) form. Names are held in UTF-8, as the
+// console reads typed paths, and turned to UTF-16 for each call.
 #include "file_system.h"
 
 #include <windows.h>
@@ -9,49 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "utf16_windows.h"
+
 namespace {
 
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 // A name held in UTF-8, as the wide calls take it.
-std::wstring Wide(const char* name) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
-  if (size <= 1) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), size);
-  wide.pop_back();  // the terminating zero
-  return wide;
-}
-
-// A name given by a wide call, held in UTF-8.
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return std::string();
-  const int length = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr,
-                                       0, nullptr, nullptr);
-  std::string name(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, name.data(), size,
-                      nullptr, nullptr);
-  return name;
-}
-
-// The characters that `bytes` are in `code_page`, in UTF-16; false when a
-// byte is no character there.
-bool Characters(std::string_view bytes, UINT code_page, std::wstring* wide) {
-  const int length = static_cast<int>(bytes.size());
-  DWORD flags = MB_ERR_INVALID_CHARS;
-  int size =
-      MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
-  if (size <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {
-    flags = 0;  // a code page that cannot tell: every byte is a character
-    size =
-        MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
-  }
-  if (size <= 0) return false;
-  wide->assign(static_cast<std::size_t>(size), L'\0');
-  return MultiByteToWideChar(code_page, flags, bytes.data(), length,
-                             wide->data(), size) == size;
-}
+std::wstring Wide(const char* name) { return Utf16(name); }
 
 FileHandle ToFileHandle(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoFile
@@ -291,20 +256,3 @@ bool SystemFileSystem::TryLock(FileHandle file, bool* busy) {
 
 // A file deleted while open stays readable through its handle until closed.
 bool SystemFileSystem::ReadsUnnamed(FileHandle) { return true; }
-
-bool NameFromCodePage(std::string_view bytes, unsigned code_page,
-                      std::string* name) {
-  std::wstring wide;
-  if (!bytes.empty() && !Characters(bytes, code_page, &wide)) return false;
-  *name = Utf8(wide);
-  return true;
-}
-
-bool SystemFileSystem::NameFromTyped(std::string_view typed,
-                                     std::string* name) {
-  // At a console, the bytes of its input code page; from a pipe or a file,
-  // of the ANSI code page, as Windows programs take bytes.
-  DWORD mode = 0;
-  const bool console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
-  return NameFromCodePage(typed, console ? GetConsoleCP() : GetACP(), name);
-}

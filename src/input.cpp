@@ -1,11 +1,13 @@
 #include "input.h"
 
 #include <streambuf>
+#include <utility>
 
-#include "console_run.h"
+#include "answer_kind.h"
+#include "line_editor.h"
 #include "output.h"
-#include "path_answer.h"
 #include "platform.h"
+#include "utf8.h"
 
 namespace {
 
@@ -15,14 +17,30 @@ using Traits = std::char_traits<char>;
 // it: a path named by more would be refused anyway.
 constexpr std::size_t kPathLookahead = std::size_t{64} * 1024;
 
+// How much of the input is read at a time.
+constexpr std::size_t kInputChunk = 4096;
+
+// The longest UTF-8 character: a word of n characters takes at most this
+// many bytes a character.
+constexpr std::size_t kMaxCharacterBytes = 4;
+
+struct InputState {
+  InputSetup setup;
+  LineEditorHandle editor;  // opened for the first edited line
+  // The one input queue: the bytes read that no answer has taken yet,
+  // from queue_start on.
+  std::string queue;
+  std::size_t queue_start = 0;
+  bool ended = false;
+};
+
+InputState state;
+
 bool IsSpace(Traits::int_type c) {
   return c != Traits::eof() && IsWhitespace(Traits::to_char_type(c));
 }
 
 bool IsDigit(Traits::int_type c) { return c >= '0' && c <= '9'; }
-
-// How much of the input is read at a time.
-constexpr std::size_t kInputChunk = 4096;
 
 // Appends to `queue` one line of the test stream, its line end included,
 // or its first kInputChunk characters, asking for nothing after them;
@@ -39,112 +57,127 @@ bool ReadStreamLine(std::streambuf* in, std::string* queue) {
 
 // Appends to the queue a line typed with the line editor, which writes the
 // held row as its prompt; false at the end of input.
-bool ReadTypedLine(ConsoleRun& run) {
+bool ReadTypedLine(AnswerKind kind) {
   std::string line;
   const bool read =
-      ReadEditedLine(run.editor.get(), HeldRow(), run.reading_path, &line);
-  ForgetHeldRow();
-  run.queue += line;
+      ReadEditedLine(state.editor.get(), TakeHeldRow(), kind, &line);
+  state.queue += line;
   return read;
 }
 
 // Drops from the queue what the answers have taken.
-void DropTaken(ConsoleRun& run) {
-  run.queue.erase(0, run.queue_start);
-  run.queue_start = 0;
+void DropTaken() {
+  state.queue.erase(0, state.queue_start);
+  state.queue_start = 0;
 }
 
-// Reads more input behind what the queue holds: a line of the test stream,
-// a line typed with the editor, or what standard input gives. False at the
-// end of input.
-bool Refill() {
-  ConsoleRun& run = CurrentRun();
-  DropTaken(run);
-  if (run.stream_input != nullptr) {
-    return ReadStreamLine(run.stream_input, &run.queue);
+// Reads more input behind what the queue holds, for an answer of `kind`: a
+// line of the test stream, a line typed with the editor, or what standard
+// input gives. False at the end of input.
+bool Refill(AnswerKind kind) {
+  DropTaken();
+  if (state.setup.stream != nullptr) {
+    return ReadStreamLine(state.setup.stream, &state.queue);
   }
-  if (run.line_editing && !run.editor) run.editor = OpenLineEditor();
-  if (run.editor) return ReadTypedLine(run);
-  SendHeldRow();  // no editor to be had: the prompt shows as written
-  run.line_editing = false;
+  if (state.setup.line_editing && !state.editor) {
+    state.editor = OpenLineEditor();
+    if (!state.editor) {
+      // No editor to be had: the prompt shows as written.
+      state.setup.line_editing = false;
+      StopHoldingRows();
+    }
+  }
+  if (state.editor) return ReadTypedLine(kind);
   char chunk[kInputChunk];
   const long n = ReadStandardInput(chunk, sizeof chunk);
   if (n <= 0) return false;
-  run.queue.append(chunk, static_cast<std::size_t>(n));
+  state.queue.append(chunk, static_cast<std::size_t>(n));
   return true;
 }
 
-// The next character of the input, left there; eof at its end.
-Traits::int_type Peek() {
-  ConsoleRun& run = CurrentRun();
-  if (run.queue_start == run.queue.size() && !Refill()) return Traits::eof();
-  return Traits::to_int_type(run.queue[run.queue_start]);
-}
+// The characters of one answer of a kind, read from the queue.
+class AnswerReader {
+ public:
+  explicit AnswerReader(AnswerKind kind) : kind_(kind) {}
 
-// Takes the current character, without waiting for the one after it: at a
-// terminal that one is on the next line, not typed yet.
-void Consume() {
-  ConsoleRun& run = CurrentRun();
-  if (run.queue_start < run.queue.size()) ++run.queue_start;
-}
+  // The next character of the input, left there; eof at its end.
+  Traits::int_type Peek() const {
+    if (state.queue_start == state.queue.size() && !Refill(kind_)) {
+      return Traits::eof();
+    }
+    return Traits::to_int_type(state.queue[state.queue_start]);
+  }
 
-// Takes the current character and returns the one after it.
-Traits::int_type Advance() {
-  Consume();
-  return Peek();
-}
+  // Takes the current character, without waiting for the one after it: at
+  // a terminal that one is on the next line, not typed yet.
+  void Consume() const {
+    if (state.queue_start < state.queue.size()) ++state.queue_start;
+  }
 
-// Skips whitespace and returns the first other character, or eof.
-Traits::int_type SkipWhitespace() {
-  Traits::int_type c = Peek();
-  while (IsSpace(c)) c = Advance();
-  return c;
-}
+  // Takes the current character and returns the one after it.
+  Traits::int_type Advance() const {
+    Consume();
+    return Peek();
+  }
 
-// Discards the rest of the line, its line end included, and nothing after.
-void DiscardRestOfLine() {
-  for (Traits::int_type c = Peek(); c != Traits::eof(); c = Advance()) {
-    if (c == '\n') {
-      Consume();
-      return;
+  // Skips whitespace and returns the first other character, or eof, which
+  // it takes note of as the end of the input.
+  Traits::int_type SkipWhitespace() const {
+    Traits::int_type c = Peek();
+    while (IsSpace(c)) c = Advance();
+    if (c == Traits::eof()) state.ended = true;
+    return c;
+  }
+
+  // Discards the rest of the line, its line end included, and nothing
+  // after.
+  void DiscardRestOfLine() const {
+    for (Traits::int_type c = Peek(); c != Traits::eof(); c = Advance()) {
+      if (c == '\n') {
+        Consume();
+        return;
+      }
     }
   }
-}
 
-// The rest of the current line, up to its line end included, or at most
-// `limit` characters of it, read into the queue without taking any. Sets
-// `ends_line` when nothing follows it on its line.
-std::string_view LineAhead(std::size_t limit, bool* ends_line) {
-  ConsoleRun& run = CurrentRun();
-  while (true) {
-    const std::string_view ahead =
-        std::string_view(run.queue).substr(run.queue_start);
-    const std::size_t line_end = ahead.find('\n');
-    if (line_end != std::string_view::npos && line_end < limit) {
-      *ends_line = true;
-      return ahead.substr(0, line_end + 1);
-    }
-    if (ahead.size() >= limit) {
-      *ends_line = false;
-      return ahead.substr(0, limit);
-    }
-    if (!Refill()) {
-      *ends_line = true;  // the input ends there
-      return std::string_view(run.queue).substr(run.queue_start);
+  // The rest of the current line, up to its line end included, or at most
+  // `limit` characters of it, read into the queue without taking any. Sets
+  // `ends_line` when nothing follows it on its line.
+  std::string_view LineAhead(std::size_t limit, bool* ends_line) const {
+    while (true) {
+      const std::string_view ahead =
+          std::string_view(state.queue).substr(state.queue_start);
+      const std::size_t line_end = ahead.find('\n');
+      if (line_end != std::string_view::npos && line_end < limit) {
+        *ends_line = true;
+        return ahead.substr(0, line_end + 1);
+      }
+      if (ahead.size() >= limit) {
+        *ends_line = false;
+        return ahead.substr(0, limit);
+      }
+      if (!Refill(kind_)) {
+        *ends_line = true;  // the input ends there
+        return std::string_view(state.queue).substr(state.queue_start);
+      }
     }
   }
-}
 
-// Discards what is left of a word cut short: up to the next whitespace,
-// escaped blanks included.
-void DiscardRestOfPathWord(const PathSyntax& syntax) {
-  Traits::int_type c = Peek();
+ private:
+  AnswerKind kind_;
+};
+
+// Discards what is left of a path word cut short: up to the next
+// whitespace, escaped blanks included.
+void DiscardRestOfPathWord(const AnswerReader& reader,
+                           const PathSyntax& syntax) {
+  Traits::int_type c = reader.Peek();
   while (c != Traits::eof() && !IsSpace(c)) {
     const bool escape = c == '\\' && syntax.backslash_escapes;
-    c = Advance();
+    c = reader.Advance();
     if (escape && c != Traits::eof() &&
         IsEscapedInPaths(Traits::to_char_type(c))) {
-      c = Advance();
+      c = reader.Advance();
     }
   }
 }
@@ -155,12 +188,12 @@ void DiscardRestOfPathWord(const PathSyntax& syntax) {
 // length is read in bounded memory. Where no quote closes it on its line,
 // the line is taken up to its line end: it cannot be held for the next
 // answers.
-void SkipLongQuotedPath() {
-  const Traits::int_type quote = Peek();
-  Traits::int_type c = Advance();
+void SkipLongQuotedPath(const AnswerReader& reader) {
+  const Traits::int_type quote = reader.Peek();
+  Traits::int_type c = reader.Advance();
   while (c != Traits::eof() && c != '\n') {
     const bool closing = c == quote;
-    c = Advance();
+    c = reader.Advance();
     if (closing && (c == Traits::eof() ||
                     ClosesQuotedPath(Traits::to_char_type(c)))) {
       return;
@@ -175,9 +208,10 @@ bool ReadKeyAnswer(std::int32_t& key, bool whole_word) {
   std::int32_t number = key;
   bool read = ReadNumber(number);
   if (read && whole_word) {
-    const Traits::int_type next = Peek();
+    const AnswerReader reader(AnswerKind::kNumber);
+    const Traits::int_type next = reader.Peek();
     if (next != Traits::eof() && !IsSpace(next)) {
-      DiscardRestOfLine();
+      reader.DiscardRestOfLine();
       read = false;
     }
   }
@@ -189,30 +223,44 @@ bool ReadKeyAnswer(std::int32_t& key, bool whole_word) {
   return read;
 }
 
+// The characters of a typed path, counted as they were typed.
+std::size_t TypedLength(std::string_view typed) {
+  if (!state.setup.unicode) return typed.size();
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < typed.size(); ++characters) {
+    const std::size_t length = Utf8Length(typed, i);
+    i += length > 0 ? length : 1;
+  }
+  return characters;
+}
+
 }  // namespace
 
+void BeginInput(const InputSetup& setup) {
+  state = InputState();
+  state.setup = setup;
+}
+
 bool ReadNumber(std::int32_t& value) {
-  Traits::int_type c = SkipWhitespace();
-  if (c == Traits::eof()) {
-    CurrentRun().input_ended = true;
-    return false;
-  }
+  const AnswerReader reader(AnswerKind::kNumber);
+  Traits::int_type c = reader.SkipWhitespace();
+  if (c == Traits::eof()) return false;
   const bool negative = (c == '-');
-  if (c == '+' || c == '-') c = Advance();
+  if (c == '+' || c == '-') c = reader.Advance();
   if (!IsDigit(c)) {
-    DiscardRestOfLine();
+    reader.DiscardRestOfLine();
     return false;
   }
   // The magnitude is capped just past the largest one allowed, so that a
   // long run of digits is consumed whole without overflowing.
   const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
   std::int64_t magnitude = 0;
-  for (; IsDigit(c); c = Advance()) {
+  for (; IsDigit(c); c = reader.Advance()) {
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > limit) magnitude = limit + 1;
   }
   if (magnitude > limit) {
-    DiscardRestOfLine();
+    reader.DiscardRestOfLine();
     return false;
   }
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
@@ -224,48 +272,61 @@ bool ReadKey(std::int32_t& key) { return ReadKeyAnswer(key, false); }
 bool ReadWholeKey(std::int32_t& key) { return ReadKeyAnswer(key, true); }
 
 std::size_t ReadWord(char* buffer, std::size_t size) {
-  Traits::int_type c = SkipWhitespace();
-  if (c == Traits::eof()) {
-    CurrentRun().input_ended = true;
-    return 0;
-  }
+  const AnswerReader reader(AnswerKind::kWord);
+  Traits::int_type c = reader.SkipWhitespace();
+  if (c == Traits::eof()) return 0;
+  // As typed, as far as `size` characters can take; the rest discarded.
+  const std::optional<Alphabet>& alphabet = state.setup.word_alphabet;
+  const std::size_t kept = alphabet ? size * kMaxCharacterBytes : size;
+  std::string typed;
   std::size_t length = 0;
-  for (; c != Traits::eof() && !IsSpace(c); c = Advance()) {
-    if (length < size) buffer[length] = Traits::to_char_type(c);
-    ++length;
+  for (; c != Traits::eof() && !IsSpace(c); c = reader.Advance(), ++length) {
+    if (typed.size() < kept) typed += Traits::to_char_type(c);
   }
-  return length;
+  if (!alphabet) {
+    typed.copy(buffer, size);
+    return length;
+  }
+  const std::string bytes = TypedBytes(typed, *alphabet);
+  bytes.copy(buffer, size);
+  return length > kept ? bytes.size() + 1 : bytes.size();
 }
 
-bool ReadPath(std::string* path) {
-  ConsoleRun& run = CurrentRun();
-  run.reading_path = true;
-  const bool found = SkipWhitespace() != Traits::eof();
+bool ReadPath(PathRead* path) {
+  const AnswerReader reader(AnswerKind::kPath);
+  if (reader.SkipWhitespace() == Traits::eof()) return false;
+  const PathSyntax& syntax = state.setup.path_syntax;
   bool ends_line = false;
-  const std::string_view line =
-      found ? LineAhead(kPathLookahead, &ends_line) : std::string_view();
-  PathAnswer answer = ParsePathAnswer(line, ends_line, run.path_syntax);
-  if (found && !ends_line && IsPathQuote(line[0], run.path_syntax) &&
-      !answer.quoted) {
+  const std::string_view line = reader.LineAhead(kPathLookahead, &ends_line);
+  PathAnswer answer = ParsePathAnswer(line, ends_line, syntax);
+  if (!ends_line && IsPathQuote(line[0], syntax) && !answer.quoted) {
     // Closed, if at all, past the lookahead: a path far too long, refused.
     answer.path.assign(line.substr(1));
-    SkipLongQuotedPath();
+    SkipLongQuotedPath(reader);
   } else {
-    run.queue_start += answer.taken;
-    if (found && !ends_line && answer.taken == line.size()) {
-      DiscardRestOfPathWord(run.path_syntax);
+    state.queue_start += answer.taken;
+    if (!ends_line && answer.taken == line.size()) {
+      DiscardRestOfPathWord(reader, syntax);
     }
   }
-  run.reading_path = false;
-  if (!found) run.input_ended = true;
-  *path = std::move(answer.path);
-  return found;
+  path->length = TypedLength(answer.path);
+  if (state.setup.unicode) {
+    path->name = std::move(answer.path);
+  } else if (!NameFromTypedBytes(answer.path, &path->name)) {
+    path->name.clear();
+  }
+  return true;
 }
 
-bool InputEnded() { return CurrentRun().input_ended; }
+bool InputEnded() { return state.ended; }
+
+bool InputIsTerminal() { return state.setup.is_terminal; }
 
 void KeepForNextAnswers(std::string_view bytes) {
-  ConsoleRun& run = CurrentRun();
-  DropTaken(run);
-  run.queue += bytes;
+  DropTaken();
+  state.queue += bytes;
+}
+
+std::string_view PendingInput() {
+  return std::string_view(state.queue).substr(state.queue_start);
 }

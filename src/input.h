@@ -1,14 +1,41 @@
 // The answers, read from the one input that every answer shares: whatever
 // an answer leaves on the typed line is what the next answer reads first.
 // An answer never waits for more input than it needs: after the line end
-// that closes it no further character is awaited.
+// that closes it no further character is awaited. Each kind of answer is
+// read its own way (answer_kind.h): numbers and paths as typed, a text
+// screen's word back to the bytes its characters stand for.
 #ifndef VELMORA_INPUT_H_
 #define VELMORA_INPUT_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "alphabet.h"
+#include "path_answer.h"
+
+// How a run's answers are read.
+struct InputSetup {
+  // Where answers come from: standard input, or in tests a stream, read a
+  // line at a time as a terminal gives it.
+  std::streambuf* stream = nullptr;
+  bool is_terminal = false;   // standard input is a terminal
+  bool line_editing = false;  // typed with the line editor (line_editor.h)
+  PathSyntax path_syntax;
+  // Where words are typed as characters: the alphabet that gives back the
+  // bytes they stand for. Empty: a word's bytes are taken as typed.
+  std::optional<Alphabet> word_alphabet;
+  // Answers come as Unicode characters, held in UTF-8 (the Windows
+  // console): a path names its file by the characters typed. Otherwise a
+  // path's bytes are read as the platform takes bytes from a pipe.
+  bool unicode = false;
+};
+
+// Begins a run's input afresh: nothing of an earlier run carries over.
+void BeginInput(const InputSetup& setup);
 
 // Reads a signed decimal integer: leading whitespace skipped, an optional
 // sign, digits up to the first character that cannot continue the number,
@@ -27,12 +54,23 @@ bool ReadKey(std::int32_t& key);
 // the key. Otherwise as ReadKey.
 bool ReadWholeKey(std::int32_t& key);
 
-// Reads a run of non-whitespace characters, leading whitespace skipped, into
-// buffer[0..size); characters past size are discarded up to the next
-// whitespace, which stays in the input. Returns the full length of the word
-// as typed (so a result above size means it was cut), or 0 when the input
-// ended before a word.
+// Reads a text screen's word, a run of non-whitespace characters, leading
+// whitespace skipped, into buffer[0..size) as the bytes its characters
+// stand for (one byte a character where they are typed as characters);
+// characters past size are discarded up to the next whitespace, which
+// stays in the input. Returns the length of the word in bytes (so a result
+// above size means it was cut), or 0 when the input ended before a word.
 std::size_t ReadWord(char* buffer, std::size_t size);
+
+// A path answer as read.
+struct PathRead {
+  // The file it names, as the file system takes names (file_system.h);
+  // empty when its bytes make no name.
+  std::string name;
+  // The length of the path named, quotes and escapes left out, in the
+  // characters it was typed in (POSIX and pipes: bytes).
+  std::size_t length = 0;
+};
 
 // Reads a path answer, leading whitespace skipped, as path_answer.h reads
 // one: in quotes, with escapes, or a word. At a terminal Tab completes file
@@ -42,13 +80,19 @@ std::size_t ReadWord(char* buffer, std::size_t size);
 // longer than that and is closed far along it names a path that long, and
 // one closed nowhere on it takes the whole line. False when the input
 // ended before a path.
-bool ReadPath(std::string* path);
+bool ReadPath(PathRead* path);
 
 // True once an answer met the end of input (or an input error).
 bool InputEnded();
 
+// Whether standard input is a terminal, from which a key can be awaited.
+bool InputIsTerminal();
+
 // Puts bytes that arrived during the pause behind those not yet taken,
 // for the next answers.
 void KeepForNextAnswers(std::string_view bytes);
+
+// What was read from the input and no answer has taken yet.
+std::string_view PendingInput();
 
 #endif  // VELMORA_INPUT_H_

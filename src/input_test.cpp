@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <istream>
 #include <sstream>
 #include <streambuf>
 #include <string>
 
+#include "alphabet.h"
 #include "console.h"
-#include "console_run.h"
+#include "stream_terminal.h"
 
 namespace {
 
@@ -20,18 +22,21 @@ class InputTest : public ::testing::Test {
   void Type(const std::string& typed) {
     in_.str(typed);
     in_.clear();
-    UseConsoleStreams(in_, out_);
-    CurrentRun().path_syntax = kPosixPathSyntax;
+    ConsoleSetup setup;
+    setup.input.stream = in_.rdbuf();
+    setup.input.path_syntax = kPosixPathSyntax;
+    setup.output.terminal = &terminal_;
+    UseConsole(setup);
   }
   // What an answer left in the input for the next one: what the console
   // read and did not take, then what it did not read.
   std::string Rest() {
-    const ConsoleRun& run = CurrentRun();
-    return run.queue.substr(run.queue_start) +
+    return std::string(PendingInput()) +
            std::string(std::istreambuf_iterator<char>(in_), {});
   }
   std::istringstream in_;
   std::ostringstream out_;
+  StreamTerminal terminal_{out_};
 };
 
 struct NumberCase {
@@ -151,7 +156,7 @@ TEST(InputAtATerminal, AnAnswerNeverWaitsPastItsOwnLine) {
       char word[10] = {};
       ReadWord(word, sizeof word);
     } else if (c.kind == 'p') {
-      std::string path;
+      PathRead path;
       ReadPath(&path);
     } else {
       std::int32_t number = 0;
@@ -189,6 +194,44 @@ TEST_F(InputTest, ReadWordCutsAnOverlongWordAndDiscardsItsRest) {
   EXPECT_EQ(Rest(), " next");
 }
 
+// Where words are typed as characters (a UTF-8 terminal), each character
+// is the byte it stands for in code page 850, the pictures the bytes they
+// picture; the limit counts characters.
+TEST_F(InputTest, ReadWordTakesTypedCharactersBackToTheirBytes) {
+  const std::string e_acute = "\xC3\xA9";
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += e_acute;
+  const struct {
+    std::string typed;
+    std::string bytes;
+    std::size_t length;
+    const char* rest;
+  } cases[] = {
+      {e_acute + "t" + e_acute + " 3\n", "\x82t\x82", 3, " 3\n"},
+      {"V\xC3\xA2\xC3\xA9~\xC3\xA2\xC3\xAB\xC3\xA5\n", "V\x83\x82~\x83\x89\x86", 7,
+       "\n"},
+      {"\xE2\x90\x81\xE2\x90\x82\xE2\x90\x83\n", "\x01\x02\x03", 3, "\n"},
+      {"a\xE2\x90\xA0" "b\n", "a b", 3, "\n"},  // ␠: a blank in the word
+      {"c\xC5\x93ur\n", "c?ur", 4, "\n"},  // œ: not in code page 850
+      {"caf\xE9" "\n", "caf\xE9", 4, "\n"},  // not UTF-8: as it is
+      {hundred + "x next\n", std::string(100, '\x82'), 101, " next\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    in_.str(c.typed);
+    in_.clear();
+    ConsoleSetup setup;
+    setup.input.stream = in_.rdbuf();
+    setup.input.word_alphabet = AlphabetWith(Cp850UpperHalf());
+    setup.output.terminal = &terminal_;
+    UseConsole(setup);
+    char buffer[100] = {};
+    EXPECT_EQ(ReadWord(buffer, sizeof buffer), c.length);
+    EXPECT_EQ(std::string(buffer, std::min(c.length, sizeof buffer)), c.bytes);
+    EXPECT_EQ(Rest(), c.rest);
+  }
+}
+
 TEST_F(InputTest, ReadWordMeetsEndOfInput) {
   char buffer[4] = {};
   Type(" \n ");
@@ -222,9 +265,10 @@ TEST_F(InputTest, ReadPathLeavesTheRestOfTheLineForTheNextAnswer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Type(c.typed);
-    std::string path;
+    PathRead path;
     EXPECT_TRUE(ReadPath(&path));
-    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(path.name, c.path);
+    EXPECT_EQ(path.length, std::string(c.path).size());
     EXPECT_EQ(Rest(), c.rest);
   }
 }
@@ -232,10 +276,10 @@ TEST_F(InputTest, ReadPathLeavesTheRestOfTheLineForTheNextAnswer) {
 TEST_F(InputTest, ReadPathCutsAWordBeyondItsLookaheadAndDiscardsItsRest) {
   const std::string word(200000, 'a');
   Type(word + "\\ b c\nnext");
-  std::string path;
+  PathRead path;
   EXPECT_TRUE(ReadPath(&path));
-  EXPECT_GT(path.size(), 199u);  // named, too long for any path
-  EXPECT_LT(path.size(), word.size());
+  EXPECT_GT(path.length, 199u);  // named, too long for any path
+  EXPECT_LT(path.length, word.size());
   EXPECT_EQ(Rest(), " c\nnext");
 
   Type(" \n\t");

@@ -3,7 +3,8 @@
 // library's would send signals on to the whole process group), reads the
 // keys itself (so that a stop, a resize and a non-blocking input are met
 // the program's way, and every byte comes back as typed), reads no
-// configuration file and writes no history file.
+// configuration file and writes no history file. It draws through the
+// console's writer: its output file is one whose writes go there.
 #include "line_editor.h"
 
 #include <dirent.h>
@@ -15,12 +16,14 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "output.h"
 #include "path_completion.h"
 #include "platform.h"
 #include "terminal_posix.h"
@@ -28,6 +31,7 @@
 #include "typed_characters.h"
 
 struct LineEditor {
+  FILE* drawn = nullptr;  // writes to the console's writer
   EditLine* edit = nullptr;
   HistoryW* history = nullptr;
   std::wstring prompt;    // drawn before the line
@@ -40,10 +44,25 @@ struct LineEditor {
 void LineEditorCloser::operator()(LineEditor* editor) const {
   if (editor->edit != nullptr) el_end(editor->edit);
   if (editor->history != nullptr) history_wend(editor->history);
+  if (editor->drawn != nullptr) std::fclose(editor->drawn);
   delete editor;
 }
 
 namespace {
+
+// The editor's output file: what the library writes goes to the console's
+// writer, which counts what could not be written.
+ssize_t WriteDrawn(void*, const char* data, size_t size) {
+  WriteForEditor(std::string_view(data, size));
+  return static_cast<ssize_t>(size);
+}
+
+FILE* OpenDrawn() {
+  const cookie_io_functions_t calls = {nullptr, WriteDrawn, nullptr, nullptr};
+  FILE* drawn = fopencookie(nullptr, "w", calls);
+  if (drawn != nullptr) std::setvbuf(drawn, nullptr, _IONBF, 0);
+  return drawn;
+}
 
 LineEditor* EditorOf(EditLine* edit) {
   void* editor = nullptr;
@@ -138,7 +157,7 @@ std::size_t Width(std::wstring_view text) {
 // again below them.
 void ListChoices(LineEditor* editor, EditLine* edit,
                  const std::vector<std::string>& choices) {
-  const std::size_t columns = TerminalColumns();
+  const std::size_t columns = OutputColumns();
   const LineInfoW* line = el_wline(edit);
   const std::size_t prompt = Width(editor->prompt);
   const std::size_t cursor =
@@ -156,7 +175,7 @@ void ListChoices(LineEditor* editor, EditLine* edit,
     text += row;
     text += "\r\n";
   }
-  WriteStandardOutput(text.data(), text.size());
+  WriteForEditor(text);
   el_set(edit, EL_REFRESH);
 }
 
@@ -248,8 +267,10 @@ bool LineEditingWanted() {
 LineEditorHandle OpenLineEditor() {
   UseTerminalCharacterSet();
   LineEditorHandle editor(new LineEditor);
-  editor->edit = el_init_fd("velmora", stdin, stdout, stderr, STDIN_FILENO,
-                            STDOUT_FILENO, STDERR_FILENO);
+  editor->drawn = OpenDrawn();
+  if (editor->drawn == nullptr) return nullptr;
+  editor->edit = el_init_fd("velmora", stdin, editor->drawn, editor->drawn,
+                            STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   editor->history = history_winit();
   if (editor->edit == nullptr || editor->history == nullptr) return nullptr;
   HistEventW event;
@@ -274,13 +295,13 @@ LineEditorHandle OpenLineEditor() {
 }
 
 bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
-                    bool complete_paths, std::string* line) {
+                    AnswerKind kind, std::string* line) {
   EditLine* edit = editor->edit;
   editor->prompt = Characters(prompt);
   editor->listed_at.clear();
   editor->modes_noted = false;
-  el_set(edit, EL_BIND, "^I", complete_paths ? "velmora-complete" : "ed-insert",
-         nullptr);
+  el_set(edit, EL_BIND, "^I",
+         kind == AnswerKind::kPath ? "velmora-complete" : "ed-insert", nullptr);
   if (!HoldTerminal(kWaitForInput)) return false;
   // No echo from here on: the library draws the prompt before it sets its
   // own modes, and a line typed as soon as the prompt shows would otherwise

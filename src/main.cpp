@@ -49,8 +49,7 @@ const char kUsage[] =
 // The exit status once the run is over: output that could not be written
 // is reported, and turns a success into a failure.
 int AccountForLostOutput(int status) {
-  SendHeldRow();
-  if (ReportLostOutput() && status == kExitSuccess) return kExitAfterFailure;
+  if (FinishOutput() && status == kExitSuccess) return kExitAfterFailure;
   return status;
 }
 

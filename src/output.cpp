@@ -1,10 +1,7 @@
 #include "output.h"
 
-#include <ostream>
 #include <string>
 
-#include "console_run.h"
-#include "platform.h"
 #include "terminal_text.h"
 
 namespace {
@@ -12,95 +9,149 @@ namespace {
 // The longest row held for the editor: far more than any prompt.
 constexpr std::size_t kMaxHeldRow = 1024;
 
-// Writes `size` bytes at once. A failure is remembered, and the dialogue
-// goes on.
-void SendNow(const char* data, std::size_t size) {
-  ConsoleRun& run = CurrentRun();
-  if (run.stream_output == nullptr) {
-    if (!WriteStandardOutput(data, size)) run.output_lost = true;
-    return;
-  }
-  run.stream_output->write(data, static_cast<std::streamsize>(size));
-  run.stream_output->flush();
-  if (!run.stream_output->good()) {
-    run.output_lost = true;
-    run.stream_output->clear();
-  }
+struct OutputState {
+  OutputSetup setup;
+  std::string held_row;
+  bool lost = false;
+  bool failure_reported = false;
+};
+
+OutputState state;
+
+// Takes note of a write that failed; the dialogue goes on.
+void Count(bool written) {
+  if (!written) state.lost = true;
 }
 
-// Sends `size` bytes on their way: at once, or up to their last line end
-// with the rest held for the editor.
-void Send(const char* data, std::size_t size) {
-  ConsoleRun& run = CurrentRun();
-  if (!run.line_editing) {
-    SendNow(data, size);
+// Sends bytes to the terminal at once.
+void SendNow(std::string_view bytes) {
+  if (!bytes.empty()) Count(state.setup.terminal->Write(bytes));
+}
+
+// Sends bytes on their way: at once, or up to their last line end with
+// the rest held for the editor.
+void Send(std::string_view bytes) {
+  if (!state.setup.hold_rows) {
+    SendNow(bytes);
     return;
   }
-  std::string& held = run.held_row;
-  held.append(data, size);
+  std::string& held = state.held_row;
+  held += bytes;
   const std::size_t line_end = held.rfind('\n');
   if (line_end != std::string::npos) {
-    SendNow(held.data(), line_end + 1);
+    SendNow(std::string_view(held).substr(0, line_end + 1));
     held.erase(0, line_end + 1);
   }
   if (held.size() > kMaxHeldRow) SendHeldRow();
 }
 
+// Writes characters, in UTF-8, where the terminal shows them, after
+// whatever is held: they go through the terminal's own call for them.
+void SendCharacters(std::string_view utf8) {
+  SendHeldRow();
+  if (!utf8.empty()) Count(state.setup.terminal->WriteCharacters(utf8));
+}
+
 }  // namespace
 
-void Write(std::string_view text) { Send(text.data(), text.size()); }
+void BeginOutput(const OutputSetup& setup) {
+  state = OutputState();
+  state.setup = setup;
+  state.lost = setup.lost;
+}
+
+void Write(std::string_view text) { Send(text); }
 
 void WriteLine(std::string_view text) {
   std::string line(text);
   line += '\n';
-  Send(line.data(), line.size());
-}
-
-void WriteByte(unsigned char byte) {
-  const char c = static_cast<char>(byte);
-  Send(&c, 1);
+  Send(line);
 }
 
 void WriteNumber(std::int32_t value) { Write(std::to_string(value)); }
 
 void WriteLatin1Line(std::string_view text) {
-  if (CurrentRun().output_is_terminal) {
-    SendHeldRow();
-    WriteToTerminal(text);
+  if (state.setup.alphabet) {
+    SendCharacters(Latin1ToUtf8(text));
     WriteLine();
   } else {
     WriteLine(text);
   }
 }
 
+void WriteResult(std::string_view bytes) {
+  if (state.setup.alphabet) {
+    SendCharacters(ShownCharacters(bytes, *state.setup.alphabet));
+  } else {
+    Send(bytes);
+  }
+}
+
+void ClearDisplay() {
+  if (!state.setup.is_terminal) {
+    Write("\f");
+    return;
+  }
+  SendHeldRow();
+  Count(state.setup.terminal->Clear());
+}
+
+std::size_t StatusRoom() {
+  if (!state.setup.is_terminal) return 0;
+  const std::size_t columns = state.setup.terminal->Columns();
+  return columns > 1 ? columns - 1 : 0;
+}
+
+void ShowStatus(std::string_view line) {
+  if (!state.setup.is_terminal) return;
+  SendHeldRow();
+  Count(state.setup.terminal->ShowStatus(line));
+}
+
+void EraseStatus() {
+  if (state.setup.is_terminal) Count(state.setup.terminal->EraseStatus());
+}
+
 void ReportFailure(std::string_view message) {
   WriteLine(message);
-  CurrentRun().failure_reported = true;
+  state.failure_reported = true;
 }
 
-bool FailureReported() { return CurrentRun().failure_reported; }
-
-bool ReportLostOutput() {
-  if (!CurrentRun().output_lost) return false;
-  WriteErrorLine("velmora : la sortie standard n'a pas pu etre ecrite.");
-  return true;
-}
+bool FailureReported() { return state.failure_reported; }
 
 void WriteErrorLine(std::string_view line) {
-  StandardError() << line << std::endl;
+  std::string text(line);
+  text += '\n';
+  state.setup.terminal->WriteError(text);
 }
 
 std::string ShownOnError(std::string_view name) {
-  return CurrentRun().error_is_terminal ? ShownName(name) : std::string(name);
+  return state.setup.error_is_terminal ? ShownName(name) : std::string(name);
 }
 
-std::string_view HeldRow() { return CurrentRun().held_row; }
+std::size_t OutputColumns() { return state.setup.terminal->Columns(); }
 
-void ForgetHeldRow() { CurrentRun().held_row.clear(); }
+std::string TakeHeldRow() {
+  std::string row;
+  row.swap(state.held_row);
+  return row;
+}
+
+void WriteForEditor(std::string_view bytes) { SendNow(bytes); }
 
 void SendHeldRow() {
-  std::string& held = CurrentRun().held_row;
-  if (held.empty()) return;
-  SendNow(held.data(), held.size());
-  held.clear();
+  SendNow(state.held_row);
+  state.held_row.clear();
+}
+
+void StopHoldingRows() {
+  SendHeldRow();
+  state.setup.hold_rows = false;
+}
+
+bool FinishOutput() {
+  SendHeldRow();
+  if (!state.lost) return false;
+  WriteErrorLine("velmora : la sortie standard n'a pas pu etre ecrite.");
+  return true;
 }

@@ -1,22 +1,67 @@
-// What the screens write: it reaches the console at once and in order,
-// texts, decimal numbers and raw bytes alike. A write that fails does not
-// stop the dialogue; ReportLostOutput tells of it at the end.
+// The console's one writer: everything the program writes reaches the
+// terminal (or whatever standard output and error are) through here, at
+// once and in order, texts, decimal numbers and result bytes alike. It
+// holds the current row for the line editor, decides how a text screen's
+// bytes are shown, and counts output that could not be written: a write
+// that fails does not stop the dialogue; FinishOutput tells of it at the
+// end.
 #ifndef VELMORA_OUTPUT_H_
 #define VELMORA_OUTPUT_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "alphabet.h"
+#include "terminal.h"
+
+// How a run's output is written.
+struct OutputSetup {
+  Terminal* terminal = nullptr;  // where it goes; it outlives the run
+  bool is_terminal = false;      // standard output is a terminal
+  bool error_is_terminal = false;
+  // Answers are typed with the line editor, which writes the current row
+  // (what was written since the last line end) itself, as its prompt, once
+  // it holds the terminal: a line typed as soon as the prompt shows is
+  // then never echoed twice (by the terminal, then by the editor).
+  bool hold_rows = false;
+  // Where standard output shows characters: the characters that a text
+  // screen's bytes are shown as. Empty: bytes go as they are.
+  std::optional<Alphabet> alphabet;
+  bool lost = false;  // output lost already (a stream closed at start)
+};
+
+// Begins a run's output afresh: nothing of an earlier run carries over.
+void BeginOutput(const OutputSetup& setup);
+
+// The program's own text, ASCII but for the About screen's one letter.
 void Write(std::string_view text);
 void WriteLine(std::string_view text = {});
-void WriteByte(unsigned char byte);
 void WriteNumber(std::int32_t value);
 
-// Writes a line of ISO 8859-1 text: its bytes as they are off a terminal,
-// so that recorded dialogues keep them; in the terminal's own characters on
-// one (UTF-8 where the terminal's character set is).
+// A line of ISO 8859-1 text: its bytes as they are where the terminal does
+// not show characters (so recorded dialogues keep them), else the
+// characters they stand for.
 void WriteLatin1Line(std::string_view text);
+
+// The bytes of a text screen's result: as they are through a pipe, a file
+// or a terminal of another character set; where the terminal shows
+// characters, each as its character in the run's alphabet (alphabet.h), so
+// that what the screen shows can be copied and typed back.
+void WriteResult(std::string_view bytes);
+
+// Clear screen: the terminal erased, or off a terminal one form feed, the
+// classic page break, so that a recorded dialogue keeps its screens.
+void ClearDisplay();
+
+// A status line (the progress line): the columns it may take now, the
+// terminal's less one to spare so that it never wraps, 0 off a terminal,
+// where none is shown; shown in place of the previous one; erased.
+std::size_t StatusRoom();
+void ShowStatus(std::string_view line);
+void EraseStatus();
 
 // Writes `message`, a failure of the screen, as a line of its own, and
 // remembers that the run had a failure.
@@ -24,10 +69,6 @@ void ReportFailure(std::string_view message);
 
 // True once a screen of this run reported a failure.
 bool FailureReported();
-
-// When some output could not be written (a closed pipe, a full disk), says
-// so in one line on standard error and returns true.
-bool ReportLostOutput();
 
 // Writes `line` and a line end on standard error, for what a user must
 // know beyond the screen.
@@ -38,20 +79,27 @@ void WriteErrorLine(std::string_view line);
 // elsewhere.
 std::string ShownOnError(std::string_view name);
 
-// Where answers are typed with the line editor, the text of the current
-// row (what was written since the last line end) is not sent at once: the
-// editor writes it, as its prompt, once it holds the terminal, so that a
-// line typed as soon as the prompt shows is never echoed twice (by the
-// terminal, then by the editor). Anything else written sends it first.
+// The terminal's width in columns: 80 when unknown.
+std::size_t OutputColumns();
 
-// The text of the current row that the editor is to write.
-std::string_view HeldRow();
+// The line editor's side. The row held for it, which it writes as its
+// prompt, is handed over and forgotten here.
+std::string TakeHeldRow();
 
-// The editor wrote the held row, and a line after it.
-void ForgetHeldRow();
+// What the line editor draws: the prompt, the line, listings.
+void WriteForEditor(std::string_view bytes);
 
-// Sends the held row now: before the terminal is cleared, paused, or
-// written to other than through this unit, and at the end of the run.
+// Sends the held row now, before the program waits for anything but a
+// typed line (the pause's key).
 void SendHeldRow();
+
+// No line editor could be had: the held row is sent, and none is held
+// from now on.
+void StopHoldingRows();
+
+// At the end of a run: sends the held row and, when some output could not
+// be written (a closed pipe, a full disk, a stream closed at start), says
+// so in one line on standard error and returns true.
+bool FinishOutput();
 
 #endif  // VELMORA_OUTPUT_H_

@@ -1,16 +1,18 @@
-// Platform code: the standard streams, the terminal and the signals that
-// end the process. One source file per platform implements this header
-// (platform_posix.cpp, platform_windows.cpp); CMake picks one. These
-// functions make the system calls and no more: what to do with the results
-// is their callers' business.
+// Platform code: the standard streams, the terminal's input and modes, the
+// code pages it types and shows characters in, and the signals that end
+// the process. One source file per platform implements this header
+// (platform_posix.cpp, platform_windows.cpp), with the SystemTerminal of
+// terminal.h; CMake picks one. These functions make the system calls; the
+// ending-signal handler they install also undoes, from interrupt.h's list,
+// what a run must not leave behind.
 #ifndef VELMORA_PLATFORM_H_
 #define VELMORA_PLATFORM_H_
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "alphabet.h"
 #include "path_answer.h"
 
 // Which standard streams were closed when the program started.
@@ -48,20 +50,9 @@ void HoldEndingSignals(bool hold);
 // is waited on, not taken for its end.
 long ReadStandardInput(char* buffer, std::size_t size);
 
-// Writes all `size` bytes to the process's standard output (Windows: in
-// its text mode, line ends as CR LF); false when they could not be written.
-bool WriteStandardOutput(const char* data, std::size_t size);
-
-// The stream that reaches the process's standard error.
-std::ostream& StandardError();
-
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
-
-// Erases the terminal display and its scrollback and puts the cursor at the
-// top left. Only called when standard output is a terminal.
-void ClearTerminal();
 
 // Waits for a key pressed from now on, read straight from the terminal,
 // without echo and without Enter. What the terminal delivered meanwhile is
@@ -73,22 +64,38 @@ void ClearTerminal();
 // mode, or the input ended. Only called when standard input is a terminal.
 bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key);
 
-// Columns of the terminal that standard output is: 80 when unknown.
-std::size_t TerminalColumns();
-
-// Shows `text`, one row of the terminal that standard output is, in place
-// of the status shown before, and leaves the cursor at its start, so that
-// whatever the terminal does meanwhile (narrowing and re-flowing it onto
-// more rows, echoing a key on it) EraseTerminalStatus clears it all and no
-// more. Only called when standard output is a terminal.
-void ShowTerminalStatus(std::string_view text);
-void EraseTerminalStatus();
-
-// Writes ISO 8859-1 text to the terminal in the terminal's own characters
-// (UTF-8 where its character set is). Only called on a terminal.
-void WriteToTerminal(std::string_view latin1_text);
-
 // How a path answer typed on this platform is quoted.
 PathSyntax TypedPathSyntax();
+
+// The code page whose characters stand for the text screens' bytes where
+// the terminal types (standard input) or shows (standard output)
+// characters: 850 at a UTF-8 terminal (POSIX: the character set that
+// LC_ALL, LC_CTYPE or LANG names; the Windows console in code page 65001),
+// the Windows console's own code page otherwise; 0 where bytes go as they
+// are (a pipe, a file, a terminal of another character set).
+unsigned TypedCodePage();
+unsigned ShownCodePage();
+
+// The characters of the bytes 0x80 to 0xFF of `code_page`, one that is
+// not code page 850 (Windows, from the system's tables). False where the
+// platform has none.
+bool CodePageUpperHalf(unsigned code_page, UpperHalf* upper);
+
+// Whether answers come as Unicode characters, held in UTF-8 (the Windows
+// console, read with its wide-character call): a path is then named by
+// the characters typed, whatever a code page can hold.
+bool AnswersTypedAsUnicode();
+
+// The name that the bytes of a path from a pipe or a file give a file, as
+// the file system takes names: POSIX the bytes as they are; Windows the
+// characters they are in the ANSI code page, held in UTF-8. False when a
+// byte is no character there.
+bool NameFromTypedBytes(std::string_view bytes, std::string* name);
+
+// The name that bytes in `code_page` give a file, held in UTF-8 (Windows;
+// POSIX has no code pages: the bytes as they are). False when a byte is no
+// character there.
+bool NameFromCodePage(std::string_view bytes, unsigned code_page,
+                      std::string* name);
 
 #endif  // VELMORA_PLATFORM_H_

@@ -1,6 +1,6 @@
-// POSIX side of the platform: ANSI clearing and status lines, a termios
-// key-press wait, and signal handlers that clean up before the process
-// ends.
+// POSIX side of the platform: the standard streams as a terminal (ANSI
+// clearing and status lines), a termios key-press wait, and signal
+// handlers that clean up before the process ends.
 #include "platform.h"
 
 #include <fcntl.h>
@@ -12,11 +12,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "interrupt.h"
 #include "retry_posix.h"
+#include "terminal.h"
 #include "terminal_posix.h"
 #include "terminal_text.h"
 
@@ -42,6 +42,11 @@ const int kEndingSignals[] = {
 // the display: every row that it may take by now. Autowrap, off while a
 // status is drawn, is on again.
 constexpr char kEraseStatus[] = "\r\x1b[J\x1b[?7h";
+
+// Async-signal-safe.
+bool WriteStandardOutput(const char* data, std::size_t size) {
+  return WriteFully(STDOUT_FILENO, data, size, nullptr);
+}
 
 // Async-signal-safe: restores the terminal, erases the progress line and
 // removes the file being written, then ends the process by the same signal.
@@ -142,11 +147,6 @@ long ReadStandardInput(char* buffer, std::size_t size) {
   return static_cast<long>(ReadInput(buffer, size, true));
 }
 
-bool WriteStandardOutput(const char* data, std::size_t size) {
-  return WriteFully(STDOUT_FILENO, data, size, nullptr);
-}
-
-std::ostream& StandardError() { return std::cerr; }
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
@@ -154,10 +154,6 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-void ClearTerminal() {
-  static const char kClear[] = "\x1b[H\x1b[2J\x1b[3J";
-  WriteStandardOutput(kClear, sizeof kClear - 1);
-}
 
 bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   if (!HoldTerminal(kKeepReading)) return false;
@@ -175,7 +171,65 @@ bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   return pressed;
 }
 
-std::size_t TerminalColumns() {
+
+
+
+
+PathSyntax TypedPathSyntax() { return kPosixPathSyntax; }
+
+namespace {
+
+// Whether the environment names UTF-8 as the terminal's character set,
+// installed or not: the terminal shows what the user's settings say, and
+// the program itself keeps the "C" locale.
+bool EnvironmentNamesUtf8() {
+  static const bool utf8 = NamesUtf8(
+      std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  return utf8;
+}
+
+}  // namespace
+
+unsigned TypedCodePage() {
+  return StandardInputIsTerminal() && EnvironmentNamesUtf8() ? 850 : 0;
+}
+
+unsigned ShownCodePage() {
+  return StandardOutputIsTerminal() && EnvironmentNamesUtf8() ? 850 : 0;
+}
+
+bool CodePageUpperHalf(unsigned, UpperHalf*) { return false; }
+
+bool AnswersTypedAsUnicode() { return false; }
+
+bool NameFromTypedBytes(std::string_view bytes, std::string* name) {
+  name->assign(bytes);
+  return true;
+}
+
+bool NameFromCodePage(std::string_view bytes, unsigned, std::string* name) {
+  name->assign(bytes);
+  return true;
+}
+
+bool SystemTerminal::Write(std::string_view bytes) {
+  return WriteStandardOutput(bytes.data(), bytes.size());
+}
+
+bool SystemTerminal::WriteCharacters(std::string_view utf8) {
+  return WriteStandardOutput(utf8.data(), utf8.size());
+}
+
+bool SystemTerminal::WriteError(std::string_view bytes) {
+  return WriteFully(STDERR_FILENO, bytes.data(), bytes.size(), nullptr);
+}
+
+bool SystemTerminal::Clear() {
+  static const char kClear[] = "\x1b[H\x1b[2J\x1b[3J";
+  return WriteStandardOutput(kClear, sizeof kClear - 1);
+}
+
+std::size_t SystemTerminal::Columns() {
   winsize size = {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
     return 80;
@@ -183,29 +237,16 @@ std::size_t TerminalColumns() {
   return size.ws_col;
 }
 
-void ShowTerminalStatus(std::string_view text) {
+bool SystemTerminal::ShowStatus(std::string_view text) {
   // Drawn with autowrap off, in one write: a terminal that narrowed since
   // its width was read cuts the text rather than wrap it onto a row that
   // the cursor would then be left on.
   std::string status = "\x1b[?7l\r";
   status += text;
   status += "\x1b[J\r\x1b[?7h";
-  WriteStandardOutput(status.data(), status.size());
+  return WriteStandardOutput(status.data(), status.size());
 }
 
-void EraseTerminalStatus() {
-  WriteStandardOutput(kEraseStatus, sizeof kEraseStatus - 1);
+bool SystemTerminal::EraseStatus() {
+  return WriteStandardOutput(kEraseStatus, sizeof kEraseStatus - 1);
 }
-
-void WriteToTerminal(std::string_view latin1_text) {
-  // The character set that the environment names, installed or not: the
-  // terminal shows what the user's settings say, and the program itself
-  // keeps the "C" locale.
-  static const bool utf8 = NamesUtf8(
-      std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  const std::string text =
-      utf8 ? Latin1ToUtf8(latin1_text) : std::string(latin1_text);
-  WriteStandardOutput(text.data(), text.size());
-}
-
-PathSyntax TypedPathSyntax() { return kPosixPathSyntax; }

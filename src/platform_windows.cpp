@@ -1,6 +1,7 @@
-// Windows side of the platform: the console API for clearing, the
-// key-press wait and wide output, and a console control handler that cleans
-// up before the process ends.
+// Windows side of the platform: the standard streams as a console (the
+// console API for clearing, status lines and wide output), the key-press
+// wait, code pages, and a console control handler that cleans up before
+// the process ends.
 #include "platform.h"
 
 #include <fcntl.h>
@@ -10,13 +11,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "file_system.h"
 #include "interrupt.h"
+#include "terminal.h"
 #include "terminal_text.h"
+#include "utf16_windows.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       SystemFileSystem().Remove(path);
     }
   }
-  if (ProgressToEraseOnInterrupt()) EraseTerminalStatus();
+  if (ProgressToEraseOnInterrupt()) SystemTerminal().EraseStatus();
   return FALSE;  // the default handler then ends the process
 }
 
@@ -103,42 +105,16 @@ void HandleEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 void HoldEndingSignals(bool hold) { events_held.store(hold); }
 
 long ReadStandardInput(char* buffer, std::size_t size) {
-  // The same read on every kind of input; a console keeps its text mode,
-  // so that Ctrl+Z ends the input.
+  // The same read on every kind of input but the console, which the line
+  // editor reads as Unicode.
   return _read(0, buffer, static_cast<unsigned>(size));
 }
-
-bool WriteStandardOutput(const char* data, std::size_t size) {
-  while (size > 0) {
-    const int n = _write(1, data, static_cast<unsigned>(size));
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::ostream& StandardError() { return std::cerr; }
 
 bool StandardInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }
 
 bool StandardOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
 
 bool StandardErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
-
-void ClearTerminal() {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(out, &info)) return;
-  // The whole buffer, scrollback included, is blanked.
-  const DWORD cells =
-      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-  const COORD top_left = {0, 0};
-  DWORD written = 0;
-  FillConsoleOutputCharacterA(out, ' ', cells, top_left, &written);
-  FillConsoleOutputAttribute(out, info.wAttributes, cells, top_left, &written);
-  SetConsoleCursorPosition(out, top_left);
-}
 
 bool WaitForKeyPress(std::string*, std::string*) {
   // Keys typed ahead wait in the console input for the next answers, to be
@@ -163,15 +139,97 @@ bool WaitForKeyPress(std::string*, std::string*) {
   return pressed;
 }
 
-std::size_t TerminalColumns() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
-    return 80;
+PathSyntax TypedPathSyntax() { return kWindowsPathSyntax; }
+
+namespace {
+
+// A console in code page 65001 is a UTF-8 terminal: code page 850 stands
+// for the bytes there, as at a POSIX one.
+unsigned TextCodePage(unsigned console_code_page) {
+  return console_code_page == CP_UTF8 ? 850 : console_code_page;
+}
+
+}  // namespace
+
+unsigned TypedCodePage() {
+  return IsConsole(STD_INPUT_HANDLE) ? TextCodePage(GetConsoleCP()) : 0;
+}
+
+unsigned ShownCodePage() {
+  return IsConsole(STD_OUTPUT_HANDLE) ? TextCodePage(GetConsoleOutputCP())
+                                      : 0;
+}
+
+bool CodePageUpperHalf(unsigned code_page, UpperHalf* upper) {
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    const char c = static_cast<char>(byte);
+    wchar_t character = 0;
+    // A byte that the code page leaves undefined shows as the replacement
+    // character, which nothing types back to it.
+    if (MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, &c, 1, &character,
+                            1) != 1) {
+      character = 0xFFFD;
+    }
+    (*upper)[static_cast<std::size_t>(byte - 0x80)] = character;
   }
-  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+  return true;
+}
+
+bool AnswersTypedAsUnicode() { return IsConsole(STD_INPUT_HANDLE); }
+
+bool NameFromCodePage(std::string_view bytes, unsigned code_page,
+                      std::string* name) {
+  if (bytes.empty()) {
+    name->clear();
+    return true;
+  }
+  const int length = static_cast<int>(bytes.size());
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  int size =
+      MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
+  if (size <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;  // a code page that cannot tell: every byte is a character
+    size =
+        MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
+  }
+  if (size <= 0) return false;
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  if (MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(),
+                          size) != size) {
+    return false;
+  }
+  *name = Utf8(wide);
+  return true;
+}
+
+bool NameFromTypedBytes(std::string_view bytes, std::string* name) {
+  // As Windows programs take bytes.
+  return NameFromCodePage(bytes, GetACP(), name);
 }
 
 namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
+  while (size > 0) {
+    const int n = _write(fd, data, static_cast<unsigned>(size));
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes UTF-8 text to a console through its wide-character call.
+bool WriteToConsole(DWORD which, std::string_view utf8) {
+  const std::wstring text = Utf16(utf8);
+  DWORD written = 0;
+  return WriteConsoleW(GetStdHandle(which), text.data(),
+                       static_cast<DWORD>(text.size()), &written,
+                       nullptr) != 0 &&
+         written == text.size();
+}
 
 // Blanks the console from `start` to the end of the window: every row that
 // a status line begun there may take.
@@ -189,38 +247,58 @@ void BlankFrom(HANDLE out, const CONSOLE_SCREEN_BUFFER_INFO& info,
 
 }  // namespace
 
-void ShowTerminalStatus(std::string_view text) {
+bool SystemTerminal::Write(std::string_view bytes) { return WriteAll(1, bytes); }
+
+bool SystemTerminal::WriteCharacters(std::string_view utf8) {
+  return WriteToConsole(STD_OUTPUT_HANDLE, utf8);
+}
+
+bool SystemTerminal::WriteError(std::string_view bytes) {
+  // A console shows the characters that a name's UTF-8 stands for.
+  if (!IsConsole(STD_ERROR_HANDLE)) return WriteAll(2, bytes);
+  return WriteToConsole(STD_ERROR_HANDLE, bytes);
+}
+
+bool SystemTerminal::Clear() {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return false;
+  // The whole buffer, scrollback included, is blanked.
+  const DWORD cells =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  const COORD top_left = {0, 0};
+  DWORD written = 0;
+  FillConsoleOutputCharacterA(out, ' ', cells, top_left, &written);
+  FillConsoleOutputAttribute(out, info.wAttributes, cells, top_left, &written);
+  return SetConsoleCursorPosition(out, top_left) != 0;
+}
+
+std::size_t SystemTerminal::Columns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+    return 80;
+  }
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+bool SystemTerminal::ShowStatus(std::string_view text) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return false;
   const COORD start = {0, info.dwCursorPosition.Y};
   DWORD written = 0;
   WriteConsoleOutputCharacterA(
       out, text.data(), static_cast<DWORD>(text.size()), start, &written);
   BlankFrom(out, info,
             {static_cast<SHORT>(text.size()), info.dwCursorPosition.Y});
-  SetConsoleCursorPosition(out, start);
+  return SetConsoleCursorPosition(out, start) != 0;
 }
 
-void EraseTerminalStatus() {
+bool SystemTerminal::EraseStatus() {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return false;
   const COORD start = {0, info.dwCursorPosition.Y};
   BlankFrom(out, info, start);
-  SetConsoleCursorPosition(out, start);
+  return SetConsoleCursorPosition(out, start) != 0;
 }
-
-void WriteToTerminal(std::string_view latin1_text) {
-  // ISO 8859-1 is the first 256 characters of Unicode: each byte is the
-  // character of the same number, whatever the console's code page.
-  std::wstring text;
-  for (const char c : latin1_text) {
-    text += static_cast<wchar_t>(static_cast<unsigned char>(c));
-  }
-  DWORD written = 0;
-  WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(),
-                static_cast<DWORD>(text.size()), &written, nullptr);
-}
-
-PathSyntax TypedPathSyntax() { return kWindowsPathSyntax; }

@@ -30,5 +30,5 @@ void sciecrypte() {
   WriteLine();
   WriteLine("Voici le texte crypte :");
   WriteLine();
-  Write(SawTooth(NCC, kTextSize));
+  WriteResult(SawTooth(NCC, kTextSize));
 }

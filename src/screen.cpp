@@ -2,20 +2,12 @@
 
 #include <string>
 
-#include "console_run.h"
 #include "input.h"
 #include "output.h"
 #include "platform.h"
 #include "terminal_text.h"
 
-void ClearScreen() {
-  if (CurrentRun().output_is_terminal) {
-    SendHeldRow();
-    ClearTerminal();
-  } else {
-    Write("\f");
-  }
-}
+void ClearScreen() { ClearDisplay(); }
 
 void ScreenHeader(int empty_lines) {
   WriteLine("---------------------------");
@@ -31,8 +23,7 @@ void Pause() {
   SendHeldRow();
   std::string typed_ahead;
   std::string with_key;
-  if (CurrentRun().input_is_terminal &&
-      WaitForKeyPress(&typed_ahead, &with_key)) {
+  if (InputIsTerminal() && WaitForKeyPress(&typed_ahead, &with_key)) {
     // The key ends the pause; everything else is kept for the answers.
     KeepForNextAnswers(typed_ahead);
     KeepForNextAnswers(std::string_view(with_key).substr(KeyLength(with_key)));

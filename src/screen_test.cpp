@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <sstream>
 #include <string>
 
@@ -35,18 +34,6 @@ TEST(ScreenTest, FurnitureOffATerminal) {
   char word[16] = {};
   EXPECT_EQ(ReadWord(word, sizeof word), 5u);
   EXPECT_STREQ(word, "still");
-}
-
-TEST(OutputTest, WritesNumbersInPlainDecimalAndBytesRaw) {
-  std::istringstream in;
-  std::ostringstream out;
-  UseConsoleStreams(in, out);
-  WriteNumber(INT_MIN);
-  WriteNumber(0);
-  WriteNumber(12);
-  WriteByte(0);
-  WriteByte(0xff);
-  EXPECT_EQ(out.str(), std::string("-2147483648012\0\xff", 16));
 }
 
 }  // namespace

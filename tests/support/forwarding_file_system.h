@@ -17,9 +17,6 @@ class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  bool NameFromTyped(std::string_view typed, std::string* name) override {
-    return !Fails(__func__) && inner_.NameFromTyped(typed, name);
-  }
   FileHandle OpenForReading(const char* path) override {
     return Fails(__func__) ? kNoFile : inner_.OpenForReading(path);
   }

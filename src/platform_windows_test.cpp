@@ -1,11 +1,12 @@
-// Windows: a typed path names the file that the characters it was typed in
-// name, whatever code page they came in; every file call then takes that
-// name in Unicode.
+// Windows: a path's bytes name the file that the characters they are in
+// their code page name; every file call then takes that name in Unicode.
+// And the code pages' characters stand for a text screen's bytes.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "file_system.h"
+#include "alphabet.h"
+#include "platform.h"
 
 namespace {
 
@@ -45,9 +46,20 @@ TEST(FileNamesTest, TypedBytesAreReadInTheirCodePage) {
 // Through a pipe, as the tests run, a typed path is in the ANSI code page.
 TEST(FileNamesTest, APathFromAPipeIsInTheAnsiCodePage) {
   std::string name;
-  SystemFileSystem files;
-  ASSERT_TRUE(files.NameFromTyped("r\xe9sum\xe9.txt", &name));
+  ASSERT_TRUE(NameFromTypedBytes("r\xe9sum\xe9.txt", &name));
   EXPECT_EQ(name, "r\xc3\xa9sum\xc3\xa9.txt");
+}
+
+// The system's table of code page 850 is the program's own; another code
+// page gives its own characters.
+TEST(CodePagesTest, TheSystemsTablesGiveTheUpperHalf) {
+  UpperHalf upper;
+  ASSERT_TRUE(CodePageUpperHalf(850, &upper));
+  EXPECT_EQ(upper, Cp850UpperHalf());
+  ASSERT_TRUE(CodePageUpperHalf(437, &upper));
+  EXPECT_EQ(upper[0x82 - 0x80], U'\xE9');    // é, as in 850
+  EXPECT_EQ(upper[0xDB - 0x80], U'\x2588');  // █
+  EXPECT_EQ(upper[0x9B - 0x80], U'\xA2');    // ¢, where 850 has ø
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// A terminal that the console's writer is given in-process tests: it takes
+// note of every call, in order, and fails every write at will.
+#ifndef VELMORA_TESTS_SUPPORT_FAKE_TERMINAL_H_
+#define VELMORA_TESTS_SUPPORT_FAKE_TERMINAL_H_
+
+#include <string>
+#include <string_view>
+
+#include "terminal.h"
+
+class FakeTerminal final : public Terminal {
+ public:
+  // Every call, in order: bytes as they are, "{characters}" for what was
+  // written as characters, "<clear>", "<status:TEXT>", "<erase>".
+  std::string log;
+  std::string error;  // what standard error received
+  bool failing = false;  // every call fails from now on
+  std::size_t columns = 80;
+
+  bool Write(std::string_view bytes) override {
+    log += bytes;
+    return !failing;
+  }
+  bool WriteCharacters(std::string_view utf8) override {
+    log += "{" + std::string(utf8) + "}";
+    return !failing;
+  }
+  bool WriteError(std::string_view bytes) override {
+    error += bytes;
+    return !failing;
+  }
+  bool Clear() override {
+    log += "<clear>";
+    return !failing;
+  }
+  std::size_t Columns() override { return columns; }
+  bool ShowStatus(std::string_view text) override {
+    log += "<status:" + std::string(text) + ">";
+    return !failing;
+  }
+  bool EraseStatus() override {
+    log += "<erase>";
+    return !failing;
+  }
+};
+
+#endif  // VELMORA_TESTS_SUPPORT_FAKE_TERMINAL_H_
