@@ -329,6 +329,60 @@ case_ctrl_c_keeps_an_accented_destination() {
   ctrl_c_during_a_conversion_into lent.fifo été.vel "ancien contenu"
 }
 
+# The row SHOWN below the line TITLE on the screen, BELOW rows under it.
+row_below() {
+  screen | grep -A "$2" -x -F -- "$1" | tail -n 1
+}
+
+# At a console in code page 850 a text screen's result shows its bytes as
+# the console's characters, the control bytes as the Unicode pictures,
+# and those typed back give the bytes again.
+case_results_show_and_type_back() {
+  if [ "$(LOCALE=fr_FR.UTF-8 code_page)" != 850 ]; then
+    skip "no console in code page 850"
+    return
+  fi
+  LOCALE=fr_FR.UTF-8 start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 1 Enter 1 Enter
+  wait_for "Si vous entrez un espace" || { fail "no Caesar screen"; return; }
+  keys -l "été"
+  keys Enter 3 Enter
+  wait_for "Appuyez sur une touche" || { fail "no pause"; return; }
+  [ "$(row_below "Voici votre texte crypte :" 3)" = "àwà" ] ||
+    fail "été with key 3 shows: $(row_below "Voici votre texte crypte :" 3)"
+  keys x
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  keys 0 Enter
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 1 Enter 1 Enter abc Enter 160 Enter
+  wait_for "Appuyez sur une touche" || { fail "no second pause"; return; }
+  local shown
+  shown=$(row_below "Voici votre texte crypte :" 3)
+  [ "$shown" = "␁␂␃" ] || fail "abc with key 160 shows: $shown"
+  keys x
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  keys 0 Enter
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 2 Enter 1 Enter
+  wait_for "Si vous entrez un espace" || { fail "no decryption screen"; return; }
+  keys -l "$shown"
+  keys Enter 160 Enter
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  [ "$(row_below "Voici votre texte decrypte :" 3)" = abc ] ||
+    fail "typed back: $(row_below "Voici votre texte decrypte :" 3)"
+}
+
+# A name that no code page of the console holds, typed at it, opens its
+# file: the console is read as Unicode.
+case_a_name_no_code_page_holds() {
+  LOCALE=fr_FR.UTF-8 start
+  printf 'japon' >"$folder/日本.txt"
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  encrypt "日本.txt" "out.vel" || return
+  [ "$(cat "$folder/out.vel" 2>/dev/null)" = kbqpo ] || fail "out.vel: $(ls "$folder")"
+}
+
 # A French locale for wine's console, made where none is installed.
 mkdir -p "$work/locales"
 if ! locale -a 2>/dev/null | grep -q -i '^fr_FR.utf-\?8$' && command -v localedef >/dev/null; then
@@ -338,7 +392,8 @@ fi
 for case_name in first_screen_is_the_main_menu about_screen_replaces_the_menu \
     every_line_is_answered_at_once pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion \
     accented_names_at_code_page_437 accented_names_at_code_page_850 path_copied_as_path \
-    ctrl_c_keeps_an_accented_destination; do
+    ctrl_c_keeps_an_accented_destination results_show_and_type_back \
+    a_name_no_code_page_holds; do
   before_case=$((failures + skipped))
   rm -rf "$folder"
   "case_$case_name"

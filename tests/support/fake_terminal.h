@@ -22,7 +22,9 @@ class FakeTerminal final : public Terminal {
     return !failing;
   }
   bool WriteCharacters(std::string_view utf8) override {
-    log += "{" + std::string(utf8) + "}";
+    log += '{';
+    log += utf8;
+    log += '}';
     return !failing;
   }
   bool WriteError(std::string_view bytes) override {
@@ -35,7 +37,9 @@ class FakeTerminal final : public Terminal {
   }
   std::size_t Columns() override { return columns; }
   bool ShowStatus(std::string_view text) override {
-    log += "<status:" + std::string(text) + ">";
+    log += "<status:";
+    log += text;
+    log += '>';
     return !failing;
   }
   bool EraseStatus() override {
