@@ -1,6 +1,8 @@
 // The console's one writer: everything the program writes reaches the
 // terminal (or whatever standard output and error are) through here, at
-// once and in order, texts, decimal numbers and result bytes alike. It
+// once and in order, texts, decimal numbers and result bytes alike; only
+// an ending signal's handler, which must not wait for anything, writes
+// its few bytes itself (platform.h). It
 // holds the current row for the line editor, decides how a text screen's
 // bytes are shown, and counts output that could not be written: a write
 // that fails does not stop the dialogue; FinishOutput tells of it at the
