@@ -1,44 +1,169 @@
 // The Windows console edits a typed line itself (arrows, F7 and its
 // history): the line is read from it as Unicode characters, so that a path
 // names its file by the characters typed whatever the code page can hold,
-// and handed over in UTF-8.
+// and handed over in UTF-8. At a path answer, Tab wakes the read up (its
+// control-key wake-up mask) and completes the file name as the command
+// processor does (name_cycle.h); the line is then put back in the
+// console's hands with its initial characters.
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "line_editor.h"
+#include "name_cycle.h"
 #include "output.h"
 #include "utf16_windows.h"
 
 struct LineEditor {
-  HANDLE console = nullptr;
+  HANDLE input = nullptr;
+  HANDLE output = nullptr;
+  bool completes = false;  // the console both reads and shows the line
+  NameCycle cycle;
+  std::wstring written;  // what the last Tab left before the cursor
 };
 
 void LineEditorCloser::operator()(LineEditor* editor) const { delete editor; }
 
-bool LineEditingWanted() {
+namespace {
+
+constexpr wchar_t kTab = L'\t';
+constexpr DWORD kLineRoom = 32768;  // characters a read may bring
+
+bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+  return GetConsoleMode(handle, &mode) != 0;
 }
+
+// `text` as Windows compares names without regard to case.
+std::string Key(std::string_view text) {
+  std::wstring wide = Utf16(text);
+  if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Utf8(wide);
+}
+
+// The names in `folder` (empty: the current folder).
+std::vector<CycleName> ListFolder(const std::string& folder) {
+  std::vector<CycleName> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE find =
+      FindFirstFileExW(Utf16(folder + "*").c_str(), FindExInfoBasic, &found,
+                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = Utf8(found.cFileName);
+    names.push_back({name, Key(name),
+                     (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return names;
+}
+
+// The console cells that `text` takes: one a character.
+SHORT Cells(std::wstring_view text) {
+  SHORT cells = 0;
+  for (const wchar_t c : text) {
+    if (c < 0xDC00 || c > 0xDFFF) ++cells;  // a low surrogate ends a pair
+  }
+  return cells;
+}
+
+// The cursor's place, as one count of cells from the top of the buffer.
+long CursorCell(HANDLE output, SHORT* width) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(output, &info)) return -1;
+  *width = info.dwSize.X;
+  return static_cast<long>(info.dwCursorPosition.Y) * info.dwSize.X +
+         info.dwCursorPosition.X;
+}
+
+void MoveCursorTo(HANDLE output, long cell, SHORT width) {
+  if (cell < 0 || width <= 0) return;
+  SetConsoleCursorPosition(output, {static_cast<SHORT>(cell % width),
+                                    static_cast<SHORT>(cell / width)});
+}
+
+// The console shows `before` and, past the cursor, `after`: `text` is
+// shown in place of both, with the cursor after it.
+void ShowInstead(LineEditor* editor, std::wstring_view before,
+                 std::wstring_view after, const std::wstring& text) {
+  SHORT width = 0;
+  const long cursor = CursorCell(editor->output, &width);
+  if (cursor < 0) return;
+  MoveCursorTo(editor->output, cursor - Cells(before), width);
+  const SHORT shown = Cells(before) + Cells(after);
+  const SHORT blanks = shown > Cells(text) ? shown - Cells(text) : 0;
+  WriteCharactersForEditor(Utf8(text + std::wstring(blanks, L' ')));
+  MoveCursorTo(editor->output, CursorCell(editor->output, &width) - blanks,
+               width);
+}
+
+// Tab (or Shift+Tab) at `tab` in the line as read: the next name of the
+// cycle, or of a new one where the line changed since the last Tab. What
+// the line holds before the cursor afterwards.
+std::wstring Complete(LineEditor* editor, const std::wstring& read,
+                      std::size_t tab, bool backwards) {
+  const std::wstring before = read.substr(0, tab);
+  std::wstring after = read.substr(tab + 1);
+  while (!after.empty() && (after.back() == L'\n' || after.back() == L'\r')) {
+    after.pop_back();
+  }
+  if (!editor->written.empty() && before == editor->written) {
+    StepCycle(&editor->cycle, backwards);
+  } else {
+    const std::string typed = Utf8(before);
+    const PathTyped path = PathTypedBefore(typed);
+    const std::string folder = FolderPart(path.path);
+    editor->cycle = StartCycle(typed, ListFolder(folder),
+                               Key(path.path.substr(folder.size())), backwards);
+  }
+  const std::wstring text = Utf16(CycleText(editor->cycle));
+  ShowInstead(editor, before, after, text);
+  editor->written = editor->cycle.names.empty() ? std::wstring() : text;
+  return text;
+}
+
+}  // namespace
+
+bool LineEditingWanted() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
 
 LineEditorHandle OpenLineEditor() {
   LineEditorHandle editor(new LineEditor);
-  editor->console = GetStdHandle(STD_INPUT_HANDLE);
+  editor->input = GetStdHandle(STD_INPUT_HANDLE);
+  editor->output = GetStdHandle(STD_OUTPUT_HANDLE);
+  editor->completes = IsConsole(editor->output);
   return editor;
 }
 
-bool ReadEditedLine(LineEditor* editor, std::string_view prompt, AnswerKind,
-                    std::string* line) {
+bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
+                    AnswerKind kind, std::string* line) {
   WriteForEditor(prompt);
+  const bool complete = kind == AnswerKind::kPath && editor->completes;
+  editor->written.clear();
+  std::vector<wchar_t> buffer(kLineRoom);
+  std::wstring initial;  // put back in the console's hands after a Tab
   std::wstring typed;
   while (typed.empty() || typed.back() != L'\n') {
-    wchar_t chunk[1024];
+    initial.copy(buffer.data(), initial.size());
+    CONSOLE_READCONSOLE_CONTROL control = {};
+    control.nLength = sizeof control;
+    control.nInitialChars = static_cast<ULONG>(initial.size());
+    control.dwCtrlWakeupMask = complete ? 1u << kTab : 0;
     DWORD read = 0;
-    if (!ReadConsoleW(editor->console, chunk, 1024, &read, nullptr) ||
+    if (!ReadConsoleW(editor->input, buffer.data(), kLineRoom, &read,
+                      &control) ||
         read == 0) {
       break;
     }
-    typed.append(chunk, read);
+    const std::wstring part(buffer.data(), read);
+    const std::size_t tab = complete ? part.find(kTab) : std::wstring::npos;
+    if (tab == std::wstring::npos) {
+      typed += part;
+      initial.clear();
+      continue;
+    }
+    initial = Complete(editor, part, tab,
+                       (control.dwControlKeyState & SHIFT_PRESSED) != 0);
   }
   // Ctrl+Z first on a line is the end of the input, as the console's own
   // programs take it.

@@ -139,6 +139,10 @@ std::string TakeHeldRow() {
 
 void WriteForEditor(std::string_view bytes) { SendNow(bytes); }
 
+void WriteCharactersForEditor(std::string_view utf8) {
+  if (!utf8.empty()) Count(state.setup.terminal->WriteCharacters(utf8));
+}
+
 void SendHeldRow() {
   SendNow(state.held_row);
   state.held_row.clear();

@@ -88,8 +88,10 @@ std::size_t OutputColumns();
 // prompt, is handed over and forgotten here.
 std::string TakeHeldRow();
 
-// What the line editor draws: the prompt, the line, listings.
+// What the line editor draws: the prompt, the line, listings; as bytes, or
+// as characters in UTF-8 where the terminal shows characters.
 void WriteForEditor(std::string_view bytes);
+void WriteCharactersForEditor(std::string_view utf8);
 
 // Sends the held row now, before the program waits for anything but a
 // typed line (the pause's key).

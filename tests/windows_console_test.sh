@@ -383,6 +383,56 @@ case_a_name_no_code_page_holds() {
   [ "$(cat "$folder/out.vel" 2>/dev/null)" = kbqpo ] || fail "out.vel: $(ls "$folder")"
 }
 
+# Tab at a path answer completes the file name as the command processor
+# does: the first name that fits, the next on each Tab, the one before on
+# Shift+Tab; a folder in quotes with its "\", a name inside it after the
+# quote; what it writes opens. At the Caesar word Tab is typed as it is.
+case_tab_completes_file_names() {
+  start
+  mkdir -p "$folder/Mes documents"
+  printf '2024' >"$folder/rapport_2024.txt"
+  printf '2025' >"$folder/rapport_2025.txt"
+  printf 'zeta' >"$folder/zeta.txt"
+  printf 'note' >"$folder/Mes documents/note.txt"
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 3 Enter
+  wait_for "a crypter" || { fail "no source prompt"; return; }
+  keys rap Tab
+  wait_for ">rapport_2024.txt" 10 || { fail "Tab did not complete"; return; }
+  keys Tab
+  wait_for ">rapport_2025.txt" 10 || { fail "Tab did not go on"; return; }
+  keys BTab
+  wait_for ">rapport_2024.txt" 10 || { fail "Shift+Tab did not go back"; return; }
+  keys Enter
+  wait_for "au final" || { fail "the completed name did not open"; return; }
+  keys -l "out.vel"
+  keys Enter 1 Enter
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  [ "$(cat "$folder/out.vel" 2>/dev/null)" = 3135 ] || fail "out.vel: $(ls "$folder")"
+  keys 0 Enter
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 3 Enter
+  wait_for "a crypter" || { fail "no second source prompt"; return; }
+  keys Mes Tab
+  wait_for '>"Mes documents\"' 10 || { fail "no quoted folder"; return; }
+  keys no Tab
+  wait_for '>"Mes documents\note.txt"' 10 || { fail "no name in the folder"; return; }
+  keys Enter
+  wait_for "au final" || { fail "the note did not open"; return; }
+  keys -l "note.vel"
+  keys Enter 1 Enter
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  [ "$(cat "$folder/note.vel" 2>/dev/null)" = opuf ] || fail "note.vel: $(ls "$folder")"
+  keys 0 Enter
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 1 Enter 2 Enter
+  wait_for "(max 100 caracteres)" || { fail "no saw-tooth screen"; return; }
+  keys ra Tab Enter
+  wait_for "0)Menu - 1)Quitter" || { fail "no result"; return; }
+  [ "$(row_below "Voici le texte crypte :" 2)" = ra ] ||
+    fail "Tab was not a blank: $(row_below "Voici le texte crypte :" 2)"
+}
+
 # A French locale for wine's console, made where none is installed.
 mkdir -p "$work/locales"
 if ! locale -a 2>/dev/null | grep -q -i '^fr_FR.utf-\?8$' && command -v localedef >/dev/null; then
@@ -393,7 +443,7 @@ for case_name in first_screen_is_the_main_menu about_screen_replaces_the_menu \
     every_line_is_answered_at_once pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion \
     accented_names_at_code_page_437 accented_names_at_code_page_850 path_copied_as_path \
     ctrl_c_keeps_an_accented_destination results_show_and_type_back \
-    a_name_no_code_page_holds; do
+    a_name_no_code_page_holds tab_completes_file_names; do
   before_case=$((failures + skipped))
   rm -rf "$folder"
   "case_$case_name"

@@ -1,0 +1,74 @@
+#include "name_cycle.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+}  // namespace
+
+PathTyped PathTypedBefore(std::string_view before_cursor) {
+  PathTyped typed;
+  bool quoted = false;
+  for (std::size_t i = 0; i < before_cursor.size(); ++i) {
+    const char c = before_cursor[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (IsBlank(c) && !quoted) {
+      typed.start = i + 1;
+      typed.path.clear();
+      continue;
+    } else {
+      typed.path += c;
+    }
+  }
+  return typed;
+}
+
+std::string FolderPart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return std::string(path.substr(0, i));
+  }
+  return std::string();
+}
+
+NameCycle StartCycle(std::string_view before_cursor,
+                     std::vector<CycleName> entries, std::string_view prefix_key,
+                     bool backwards) {
+  const PathTyped typed = PathTypedBefore(before_cursor);
+  NameCycle cycle;
+  cycle.typed = std::string(before_cursor);
+  cycle.head = std::string(before_cursor.substr(0, typed.start));
+  cycle.folder = FolderPart(typed.path);
+  for (CycleName& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    if (entry.key.compare(0, prefix_key.size(), prefix_key) != 0) continue;
+    cycle.names.push_back(std::move(entry));
+  }
+  std::sort(cycle.names.begin(), cycle.names.end(),
+            [](const CycleName& a, const CycleName& b) {
+              return a.key != b.key ? a.key < b.key : a.name < b.name;
+            });
+  if (backwards && !cycle.names.empty()) cycle.at = cycle.names.size() - 1;
+  return cycle;
+}
+
+std::string CycleText(const NameCycle& cycle) {
+  if (cycle.names.empty()) return cycle.typed;
+  const CycleName& name = cycle.names[cycle.at];
+  std::string path = cycle.folder + name.name;
+  if (name.folder) path += '\\';
+  const bool quoted =
+      std::any_of(path.begin(), path.end(), [](char c) { return IsBlank(c); });
+  return quoted ? cycle.head + '"' + path + '"' : cycle.head + path;
+}
+
+void StepCycle(NameCycle* cycle, bool backwards) {
+  const std::size_t count = cycle->names.size();
+  if (count == 0) return;
+  cycle->at = backwards ? (cycle->at + count - 1) % count
+                        : (cycle->at + 1) % count;
+}

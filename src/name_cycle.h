@@ -1,0 +1,62 @@
+// Tab completion of a path answer as the Windows command processor does
+// it: the name being typed is replaced by the first file or folder name
+// that begins with it, in alphabetical order and without regard to case;
+// each further Tab writes the next, Shift+Tab the one before, round the
+// names. A folder gets its "\", and a path that holds a blank is written in
+// double quotes, so that every name written opens the file it names.
+#ifndef VELMORA_NAME_CYCLE_H_
+#define VELMORA_NAME_CYCLE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A name in a folder, with the key it is compared by: its characters as
+// the system compares names without regard to case (Windows: upper case).
+struct CycleName {
+  std::string name;
+  std::string key;
+  bool folder = false;
+};
+
+// The path being typed before the cursor: where it starts on the line
+// (after the last blank outside quotes), and what it names so far, its
+// quotes left out.
+struct PathTyped {
+  std::size_t start = 0;
+  std::string path;
+};
+PathTyped PathTypedBefore(std::string_view before_cursor);
+
+// The folder part of a path: up to its last "\" or "/", or past a drive's
+// ":"; empty for a name alone.
+std::string FolderPart(std::string_view path);
+
+// The names written in turn at one place of a line.
+struct NameCycle {
+  std::string typed;             // the line before the cursor, as typed
+  std::string head;              // the line before the path, kept as typed
+  std::string folder;            // the path's folder part, as typed
+  std::vector<CycleName> names;  // the names that fit, in order
+  std::size_t at = 0;            // the one written now
+};
+
+// Starts a cycle for the path typed before the cursor of `before_cursor`
+// over `entries`, the names in its folder: those whose key begins with
+// `prefix_key` (the key of the name typed past the folder part), in the
+// order of their keys; `backwards` (Shift+Tab) starts from the last.
+// Without a name that fits, `names` is empty.
+NameCycle StartCycle(std::string_view before_cursor,
+                     std::vector<CycleName> entries, std::string_view prefix_key,
+                     bool backwards);
+
+// The text before the cursor with the cycle's name written in place of
+// the path typed; as typed where no name fits.
+std::string CycleText(const NameCycle& cycle);
+
+// Moves to the next name, or with `backwards` to the one before, round the
+// names.
+void StepCycle(NameCycle* cycle, bool backwards);
+
+#endif  // VELMORA_NAME_CYCLE_H_

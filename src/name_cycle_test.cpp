@@ -1,0 +1,103 @@
+#include "name_cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "path_answer.h"
+
+namespace {
+
+// A folder as the Windows tests meet it; keys in upper case, as Windows
+// compares names.
+std::vector<CycleName> Folder() {
+  return {{"zeta.txt", "ZETA.TXT", false},
+          {"rapport_2025.txt", "RAPPORT_2025.TXT", false},
+          {"Mes documents", "MES DOCUMENTS", true},
+          {"rapport_2024.txt", "RAPPORT_2024.TXT", false},
+          {"Rapide", "RAPIDE", true},
+          {".", ".", true},
+          {"..", "..", true}};
+}
+
+// The upper case of ASCII text: the key of a typed name here.
+std::string Key(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// Types `before_cursor` and presses Tab (or Shift+Tab) `presses` times,
+// each on what the one before wrote: what the line then holds.
+std::string Tabs(const std::string& before_cursor, int presses,
+                 bool backwards = false) {
+  const PathTyped typed = PathTypedBefore(before_cursor);
+  NameCycle cycle =
+      StartCycle(before_cursor, Folder(),
+                 Key(typed.path.substr(FolderPart(typed.path).size())),
+                 backwards);
+  for (int i = 1; i < presses; ++i) StepCycle(&cycle, backwards);
+  return CycleText(cycle);
+}
+
+TEST(NameCycle, TabWritesTheNamesThatFitInOrderRoundAndRound) {
+  const struct {
+    const char* typed;
+    int presses;
+    bool backwards;
+    const char* written;
+  } cases[] = {
+      {"rap", 1, false, "Rapide\\"},  // case-insensitive order: RAPI < RAPP
+      {"rapp", 1, false, "rapport_2024.txt"},
+      {"rapp", 2, false, "rapport_2025.txt"},
+      {"rapp", 3, false, "rapport_2024.txt"},  // round again
+      {"rapp", 1, true, "rapport_2025.txt"},   // Shift+Tab: the last first
+      {"RAPPORT_2025", 1, false, "rapport_2025.txt"},  // the file's own case
+      {"", 1, false, "\"Mes documents\\\""},   // every name fits
+      {"Mes", 1, false, "\"Mes documents\\\""},  // a blank: quoted
+      {"\"mes d", 1, false, "\"Mes documents\\\""},
+      {"x", 1, false, "x"},  // none fits: the line as it was
+      {"3 rapp", 1, false, "3 rapport_2024.txt"},  // after other answers
+      {"C:\\Users\\moi\\z", 1, false, "C:\\Users\\moi\\zeta.txt"},
+      {"C:z", 1, false, "C:zeta.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " x" + std::to_string(c.presses));
+    EXPECT_EQ(Tabs(c.typed, c.presses, c.backwards), c.written);
+  }
+}
+
+// A folder written in quotes, then the start of a name typed after its
+// closing quote: the path typed is the folder and the name, and the whole
+// is written in quotes again.
+TEST(NameCycle, ANameInsideAQuotedFolder) {
+  const PathTyped typed = PathTypedBefore("\"Mes documents\\\"no");
+  EXPECT_EQ(typed.start, 0u);
+  EXPECT_EQ(typed.path, "Mes documents\\no");
+  const NameCycle cycle =
+      StartCycle("\"Mes documents\\\"no", {{"note.txt", "NOTE.TXT", false}},
+                 "NO", false);
+  EXPECT_EQ(CycleText(cycle), "\"Mes documents\\note.txt\"");
+}
+
+// Every name written reads back, as a Windows path answer, as the file it
+// names.
+TEST(NameCycle, EveryNameWrittenNamesItsFile) {
+  const struct {
+    const char* typed;
+    const char* named;
+  } cases[] = {
+      {"rapp", "rapport_2024.txt"},
+      {"Mes", "Mes documents\\"},
+      {"z", "zeta.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string line = Tabs(c.typed, 1) + "\n";
+    EXPECT_EQ(ParsePathAnswer(line, true, kWindowsPathSyntax).path, c.named);
+  }
+}
+
+}  // namespace
