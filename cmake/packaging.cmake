@@ -1,7 +1,7 @@
 # Installation: the program; on POSIX systems its manual page, compressed,
 # and the licence and changelog where Debian looks for them. Packages: a
-# .deb on Linux, a .zip holding velmora.exe, a short French guide and the
-# licence for Windows.
+# .deb on Linux; for Windows a .zip holding velmora.exe, a short French
+# guide and the licence, and an installer (.msi) of the same three files.
 # Their version is the project's.
 include(GNUInstallDirs)
 # The folders that installing makes (those missing beforehand), noted in
@@ -30,6 +30,31 @@ if(WIN32)
   configure_file(doc/LISEZMOI.txt.in ${PROJECT_BINARY_DIR}/LISEZMOI.txt @ONLY
                  NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/LISEZMOI.txt DESTINATION .)
+  # The installer, built with every build where msitools' wixl is found
+  # (Debian: wixl), from the project's own description, cmake/velmora.wxs.
+  find_program(VELMORA_WIXL wixl)
+  if(VELMORA_WIXL)
+    set(VELMORA_MSI ${PROJECT_BINARY_DIR}/velmora-${PROJECT_VERSION}-win64.msi)
+    set(VELMORA_MSI_FILES ${PROJECT_BINARY_DIR}/msi)
+    add_custom_command(
+      OUTPUT ${VELMORA_MSI}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_MSI_FILES}
+      COMMAND ${CMAKE_STRIP} -o ${VELMORA_MSI_FILES}/velmora.exe $<TARGET_FILE:velmora>
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/LISEZMOI.txt
+              ${VELMORA_MSI_FILES}/LISEZMOI.txt
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE
+              ${VELMORA_MSI_FILES}/LICENSE.txt
+      # wixl takes the files' paths relative to where it runs.
+      COMMAND ${CMAKE_COMMAND} -E chdir ${VELMORA_MSI_FILES}
+              ${VELMORA_WIXL} -a x64 -D Version=${PROJECT_VERSION}
+              -D SourceDir=. -o ${VELMORA_MSI} ${PROJECT_SOURCE_DIR}/cmake/velmora.wxs
+      DEPENDS velmora ${PROJECT_SOURCE_DIR}/cmake/velmora.wxs
+              ${PROJECT_BINARY_DIR}/LISEZMOI.txt ${PROJECT_SOURCE_DIR}/LICENSE
+      COMMENT "Building the installer velmora-${PROJECT_VERSION}-win64.msi")
+    add_custom_target(msi ALL DEPENDS ${VELMORA_MSI})
+  else()
+    message(STATUS "wixl not found (Debian: apt-get install wixl): no installer")
+  endif()
 else()
   # The manual page reads as it is in the source tree (man ./doc/velmora.1);
   # the installed one names the version in its footer.
