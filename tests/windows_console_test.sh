@@ -40,22 +40,35 @@ fail() {
   failures=$((failures + 1))
 }
 
+# A new tmux server with one session, NAME, of COLUMNS by ROWS, running
+# COMMAND. The server of the session before may still be going away as
+# this one starts ("server exited unexpectedly"): then it is tried again.
+new_session() {
+  local name=$1 columns=$2 rows=$3 command=$4 attempt
+  for attempt in 1 2 3 4 5; do
+    tmux -L "$socket" kill-server 2>/dev/null
+    tmux -L "$socket" -u new-session -d -x "$columns" -y "$rows" -s "$name" \
+      "$command" 2>/dev/null && tmux -L "$socket" has-session -t "$name" 2>/dev/null &&
+      return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # Starts the program in a fresh pane, in an empty folder unless kept,
 # under the locale LOCALE (C.UTF-8 unless set), which gives the console its
 # code pages.
 start() {
-  tmux -L "$socket" kill-server 2>/dev/null
   rm -f "$work/status"
   mkdir -p "$folder"
-  tmux -L "$socket" -u new-session -d -x 80 -y 25 -s console \
+  new_session console 80 25 \
     "cd '$folder' && LOCPATH='$work/locales' LANG=${LOCALE:-C.UTF-8} '$wine' '$exe'; echo \$? > '$work/status'; sleep 3600"
 }
 
 # The console's code page under LOCALE, as wine's command processor says.
 code_page() {
-  tmux -L "$socket" kill-server 2>/dev/null
   rm -f "$work/chcp"
-  tmux -L "$socket" -u new-session -d -x 80 -y 5 -s chcp \
+  new_session chcp 80 5 \
     "LOCPATH='$work/locales' LANG=${LOCALE:-C.UTF-8} '$wine' cmd /c chcp > '$work/chcp' 2>&1; sleep 3600"
   local deadline=$((SECONDS + 60))
   until grep -q '[0-9]' "$work/chcp" 2>/dev/null; do
