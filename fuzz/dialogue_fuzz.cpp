@@ -23,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a path outside the scratch folder meets: no such file.
+Status Outside() { return Status::Refused(Cause::kNotFound); }
+
 bool StaysInScratch(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
   std::size_t start = 0;
@@ -42,25 +45,26 @@ class ConfinedFileSystem final : public ForwardingFileSystem {
   explicit ConfinedFileSystem(FileSystem& system)
       : ForwardingFileSystem(system) {}
 
-  FileHandle OpenForReading(const char* path) override {
-    return StaysInScratch(path) ? inner_.OpenForReading(path) : kNoFile;
+  Status OpenForReading(const char* path, FileHandle* file) override {
+    return StaysInScratch(path) ? inner_.OpenForReading(path, file) : Outside();
   }
-  FileHandle OpenForWriting(const char* path, OpenError* error) override {
-    *error = kOpenFailed;
-    return StaysInScratch(path) ? inner_.OpenForWriting(path, error) : kNoFile;
+  Status OpenForWriting(const char* path, FileHandle* file) override {
+    return StaysInScratch(path) ? inner_.OpenForWriting(path, file) : Outside();
   }
-  FileHandle CreateNew(const char* path, OpenError* error) override {
-    *error = kOpenFailed;
-    return StaysInScratch(path) ? inner_.CreateNew(path, error) : kNoFile;
+  Status CreateNew(const char* path, FileHandle* file) override {
+    return StaysInScratch(path) ? inner_.CreateNew(path, file) : Outside();
   }
-  FileHandle CreateUnnamed(const char* folder, OpenError* error) override {
-    *error = kOpenFailed;
+  Status CreateUnnamed(const char* folder, FileHandle* file) override {
     return folder[0] == '\0' || StaysInScratch(folder)
-               ? inner_.CreateUnnamed(folder, error)
-               : kNoFile;
+               ? inner_.CreateUnnamed(folder, file)
+               : Outside();
   }
-  bool NameUnnamed(FileHandle file, const char* path) override {
-    return StaysInScratch(path) && inner_.NameUnnamed(file, path);
+  Status NameUnnamed(FileHandle file, const char* path) override {
+    return StaysInScratch(path) ? inner_.NameUnnamed(file, path) : Outside();
+  }
+  Status OpenAgain(FileHandle file, const char* path,
+                   FileHandle* again) override {
+    return inner_.OpenAgain(file, StaysInScratch(path) ? path : "", again);
   }
   // No temporary folder outside the scratch folder.
   std::vector<std::string> TemporaryFolders() override { return {}; }

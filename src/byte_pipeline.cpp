@@ -39,18 +39,19 @@ BlockMemory Blocks(std::size_t count, bool large_pages) {
 }
 
 // The byte loop on one thread: read a block, shift it, write it.
-LoopResult OneStageLoop(FileSystem& files, FileHandle source,
-                        FileHandle destination, unsigned char shift,
-                        const WrittenCallback& written) {
+LoopEnd OneStageLoop(FileSystem& files, FileHandle source,
+                     FileHandle destination, unsigned char shift,
+                     const WrittenCallback& written) {
   const BlockMemory block = Blocks(1, false);
   std::uint64_t total = 0;
   while (true) {
-    const long n = files.Read(source, block.get(), kFileBlockSize);
-    if (n < 0) return kLoopReadError;
-    if (n == 0) return kLoopDone;
-    const auto size = static_cast<std::size_t>(n);
+    std::size_t size = 0;
+    const Status read = files.Read(source, block.get(), kFileBlockSize, &size);
+    if (!read.ok()) return {read, true};
+    if (size == 0) return {};
     ShiftBytes(block.get(), size, shift);
-    if (!files.Write(destination, block.get(), size)) return kLoopWriteError;
+    const Status wrote = files.Write(destination, block.get(), size);
+    if (!wrote.ok()) return {wrote, false};
     written(total += size);
   }
 }
@@ -65,7 +66,9 @@ struct Ring {
   std::size_t filled = 0;               // blocks filled, not yet written
   bool ended = false;                   // the whole source is read
   bool stopped = false;                 // the writer stage is gone
-  LoopResult failure = kLoopDone;       // the first failure stops both
+  LoopEnd failure;                      // the first failure stops both
+
+  bool failed() const { return !failure.status.ok(); }
 
   unsigned char* Block(std::size_t i) const {
     return blocks.get() + i * kFileBlockSize;
@@ -81,53 +84,51 @@ void ReadStage(FileSystem* files, FileHandle source, unsigned char shift,
     {
       std::unique_lock<std::mutex> lock(ring->mutex);
       ring->changed.wait(lock, [ring] {
-        return ring->filled < kRingBlocks || ring->failure != kLoopDone ||
-               ring->stopped;
+        return ring->filled < kRingBlocks || ring->failed() || ring->stopped;
       });
-      if (ring->failure != kLoopDone || ring->stopped) return;
+      if (ring->failed() || ring->stopped) return;
     }
     unsigned char* block = ring->Block(i);
-    const long n = files->Read(source, block, kFileBlockSize);
-    if (n > 0) ShiftBytes(block, static_cast<std::size_t>(n), shift);
+    std::size_t n = 0;
+    const Status read = files->Read(source, block, kFileBlockSize, &n);
+    if (read.ok() && n > 0) ShiftBytes(block, n, shift);
     const std::lock_guard<std::mutex> lock(ring->mutex);
-    if (n > 0) {
-      ring->sizes[i] = static_cast<std::size_t>(n);
+    if (!read.ok()) {
+      if (!ring->failed()) ring->failure = {read, true};
+    } else if (n > 0) {
+      ring->sizes[i] = n;
       ++ring->filled;
-    } else if (n == 0) {
+    } else {
       ring->ended = true;
-    } else if (ring->failure == kLoopDone) {
-      ring->failure = kLoopReadError;
     }
     ring->changed.notify_all();
-    if (n <= 0) return;
+    if (!read.ok() || n == 0) return;
   }
 }
 
 // The writer stage: writes the filled blocks in turn to `destination`,
 // until the reader has ended and every block is written, or a failure.
-LoopResult WriteStage(FileSystem& files, FileHandle destination, Ring* ring,
-                      const WrittenCallback& written) {
+LoopEnd WriteStage(FileSystem& files, FileHandle destination, Ring* ring,
+                   const WrittenCallback& written) {
   std::uint64_t total = 0;
   for (std::size_t i = 0;; i = (i + 1) % kRingBlocks) {
     std::size_t size = 0;
     {
       std::unique_lock<std::mutex> lock(ring->mutex);
       ring->changed.wait(lock, [ring] {
-        return ring->filled > 0 || ring->ended || ring->failure != kLoopDone;
+        return ring->filled > 0 || ring->ended || ring->failed();
       });
-      if (ring->failure != kLoopDone) return ring->failure;
-      if (ring->filled == 0) return kLoopDone;
+      if (ring->failed()) return ring->failure;
+      if (ring->filled == 0) return {};
       size = ring->sizes[i];
     }
-    const bool done = files.Write(destination, ring->Block(i), size);
+    const Status wrote = files.Write(destination, ring->Block(i), size);
     {
       const std::lock_guard<std::mutex> lock(ring->mutex);
-      if (!done && ring->failure == kLoopDone) {
-        ring->failure = kLoopWriteError;
-      }
-      if (done) --ring->filled;
+      if (!wrote.ok() && !ring->failed()) ring->failure = {wrote, false};
+      if (wrote.ok()) --ring->filled;
       ring->changed.notify_all();
-      if (!done) return ring->failure;
+      if (!wrote.ok()) return ring->failure;
     }
     written(total += size);
   }
@@ -153,9 +154,9 @@ struct ReaderThread {
 // The byte loop on two threads: a reader stage reads and shifts while this
 // thread writes, so that the two copies between the kernel and the program
 // overlap. One thread when no second one can be started.
-LoopResult TwoStageLoop(FileSystem& files, FileHandle source,
-                        FileHandle destination, unsigned char shift,
-                        const WrittenCallback& written) {
+LoopEnd TwoStageLoop(FileSystem& files, FileHandle source,
+                     FileHandle destination, unsigned char shift,
+                     const WrittenCallback& written) {
   Ring ring;
   ReaderThread reader{&ring, {}};
   try {
@@ -168,9 +169,9 @@ LoopResult TwoStageLoop(FileSystem& files, FileHandle source,
 
 }  // namespace
 
-LoopResult ByteLoop(FileSystem& files, FileHandle source,
-                    FileHandle destination, unsigned char shift,
-                    bool two_stages, const WrittenCallback& written) {
+LoopEnd ByteLoop(FileSystem& files, FileHandle source, FileHandle destination,
+                 unsigned char shift, bool two_stages,
+                 const WrittenCallback& written) {
   return two_stages ? TwoStageLoop(files, source, destination, shift, written)
                     : OneStageLoop(files, source, destination, shift, written);
 }

@@ -37,19 +37,24 @@ class MemoryFileSystem final : public ForwardingFileSystem {
   int fail_write = -1;  // the write call that fails
   int writes_after_failure = 0;
 
-  long Read(FileHandle, unsigned char* data, std::size_t size) override {
-    if (reads++ == fail_read) return -1;
+  Status Read(FileHandle, unsigned char* data, std::size_t size,
+              std::size_t* read) override {
+    if (reads++ == fail_read) return Status::SystemError("read", 5, Cause::kOther);
     const std::size_t n = std::min({size, chunk, source.size() - read_at});
     std::copy_n(source.data() + read_at, n, data);
     read_at += n;
-    return static_cast<long>(n);
+    *read = n;
+    return Status();
   }
 
-  bool Write(FileHandle, const unsigned char* data, std::size_t size) override {
+  Status Write(FileHandle, const unsigned char* data,
+               std::size_t size) override {
     if (fail_write >= 0 && writes > fail_write) ++writes_after_failure;
-    if (writes++ == fail_write) return false;
+    if (writes++ == fail_write) {
+      return Status::SystemError("write", 28, Cause::kNoSpace);
+    }
     written.append(reinterpret_cast<const char*>(data), size);
-    return true;
+    return Status();
   }
 };
 
@@ -66,7 +71,7 @@ class ByteLoopTest : public ::testing::Test {
 
   // Runs the byte loop from and to memory, keeping the counts of bytes it
   // was told were written.
-  LoopResult Loop(unsigned char shift, bool two_stages) {
+  LoopEnd Loop(unsigned char shift, bool two_stages) {
     told_.clear();
     return ByteLoop(
         *memory_, 0, 1, shift, two_stages,
@@ -93,7 +98,7 @@ TEST_F(ByteLoopTest, EverySizeAroundTheRingGivesTheShiftedBytes) {
                      << ", two stages " << two_stages);
         Fill(size);
         memory_->chunk = chunk;
-        EXPECT_EQ(Loop(201, two_stages), kLoopDone);
+        EXPECT_TRUE(Loop(201, two_stages).status.ok());
         EXPECT_TRUE(memory_->written == Shifted(memory_->source, 201));
         // Told of every block written, in order, the last count the whole.
         EXPECT_TRUE(std::is_sorted(told_.begin(), told_.end()));
@@ -111,14 +116,18 @@ TEST_F(ByteLoopTest, TheFirstFailureStopsBothStages) {
                    << "call " << n << ", two stages " << two_stages);
       Fill(3 * kRing);
       memory_->fail_write = n;
-      EXPECT_EQ(Loop(1, two_stages), kLoopWriteError);
+      LoopEnd end = Loop(1, two_stages);
+      EXPECT_EQ(end.status.cause(), Cause::kNoSpace);  // the write's failure
+      EXPECT_FALSE(end.in_source);
       EXPECT_EQ(memory_->writes_after_failure, 0);
       // The reader stops too: it gets no further than the ring ahead.
       EXPECT_LE(memory_->reads, n + 1 + static_cast<int>(kRingBlocks) + 1);
 
       Fill(3 * kRing);
       memory_->fail_read = n;
-      EXPECT_EQ(Loop(1, two_stages), kLoopReadError);
+      end = Loop(1, two_stages);
+      EXPECT_EQ(std::string(end.status.call()), "read");
+      EXPECT_TRUE(end.in_source);
       EXPECT_EQ(memory_->reads, n + 1) << "read on after a failed read";
       EXPECT_LE(memory_->written.size(), static_cast<std::size_t>(n) * kBlock);
       EXPECT_TRUE(

@@ -4,30 +4,33 @@
 #include <cstdint>
 #include <memory>
 
+#include "byte_pipeline.h"
 #include "owned_file.h"
 #include "platform.h"
 
 namespace {
 
-constexpr std::size_t kCopyBlock = std::size_t{256} * 1024;
-
 // Copies exactly the first `length` bytes of `from` into `to`, both from
-// their start. False on a failure, and when `from` gives back fewer bytes
-// than that: a copy is never taken for complete short of its length.
-bool CopyExactly(FileSystem& files, FileHandle from, FileHandle to,
-                 std::uint64_t length) {
-  const std::unique_ptr<unsigned char[]> block(new unsigned char[kCopyBlock]);
+// their start. Fails when `from` gives back fewer bytes than that
+// (Cause::kShortRead): a copy is never taken for complete short of its
+// length.
+Status CopyExactly(FileSystem& files, FileHandle from, FileHandle to,
+                   std::uint64_t length) {
+  const std::unique_ptr<unsigned char[]> block(
+      new unsigned char[kFileBlockSize]);
   std::uint64_t offset = 0;
   while (offset < length) {
     const std::size_t wanted = static_cast<std::size_t>(
-        std::min<std::uint64_t>(kCopyBlock, length - offset));
-    const long n = files.ReadAt(from, offset, block.get(), wanted);
-    if (n <= 0) return false;
-    const auto size = static_cast<std::size_t>(n);
-    if (!files.WriteAt(to, offset, block.get(), size)) return false;
-    offset += size;
+        std::min<std::uint64_t>(kFileBlockSize, length - offset));
+    std::size_t read = 0;
+    const Status got = files.ReadAt(from, offset, block.get(), wanted, &read);
+    if (!got.ok()) return got;
+    if (read == 0) return Status::Refused(Cause::kShortRead);
+    const Status written = files.WriteAt(to, offset, block.get(), read);
+    if (!written.ok()) return written;
+    offset += read;
   }
-  return true;
+  return Status();
 }
 
 // A staged file, complete, read back through a handle of its own, which
@@ -36,8 +39,12 @@ bool CopyExactly(FileSystem& files, FileHandle from, FileHandle to,
 class ReadBack {
  public:
   ReadBack(FileSystem& files, const StagedFile& staged)
-      : fresh_(files, files.OpenAgain(staged.file.get(), staged.path.c_str())),
-        writer_(staged.file.get()) {}
+      : writer_(staged.file.get()) {
+    FileHandle again = kNoFile;
+    if (files.OpenAgain(staged.file.get(), staged.path.c_str(), &again).ok()) {
+      fresh_ = OwnedFile(files, again);
+    }
+  }
   FileHandle get() const { return fresh_.is_open() ? fresh_.get() : writer_; }
 
  private:
@@ -47,29 +54,32 @@ class ReadBack {
 
 // Copies the whole of the staged file `from` over `to` and gives `to` its
 // length, written through.
-bool Overwrite(FileSystem& files, const StagedFile& from, FileHandle to) {
+Status Overwrite(FileSystem& files, const StagedFile& from, FileHandle to) {
   const ReadBack source(files, from);
-  if (!CopyExactly(files, source.get(), to, from.length)) return false;
+  Status status = CopyExactly(files, source.get(), to, from.length);
   FileInfo now;
-  if (!files.Describe(to, &now)) return false;
+  if (status.ok()) status = files.Describe(to, &now);
   // Some FUSE file systems refuse a length a file has already.
-  return (now.size == from.length || files.SetLength(to, from.length)) &&
-         files.Sync(to);
+  if (status.ok() && now.size != from.length) {
+    status = files.SetLength(to, from.length);
+  }
+  if (status.ok()) status = files.Sync(to);
+  return status;
 }
 
 // Stages the old content of `destination` as a backup, in the first
 // temporary folder that has room for it.
-bool StageBackup(FileSystem& files, const InPlace& destination,
-                 StagedFile* backup) {
+Status StageBackup(FileSystem& files, const InPlace& destination,
+                   StagedFile* backup) {
   FileInfo now;
-  return files.Describe(destination.file, &now) &&
-         StageInTemporaryFolder(
-             files, destination.final_path, now.size,
-             [&](FileHandle file) {
-               return CopyExactly(files, destination.old_content, file,
-                                  now.size);
-             },
-             backup);
+  const Status described = files.Describe(destination.file, &now);
+  if (!described.ok()) return described;
+  return StageInTemporaryFolder(
+      files, destination.final_path, now.size,
+      [&](FileHandle file) {
+        return CopyExactly(files, destination.old_content, file, now.size);
+      },
+      backup);
 }
 
 // Keeps the backup for good under a name in its folder, readable by its
@@ -78,20 +88,20 @@ bool StageBackup(FileSystem& files, const InPlace& destination,
 // name, or empty when none could be given.
 std::string KeepBackup(FileSystem& files, StagedFile* backup) {
   std::string kept;
-  if (NameStaged(files, backup)) {
+  if (NameStaged(files, backup).ok()) {
     kept = backup->path;
-    KeepStaged(backup);
+    ForgetStagedName(backup);
     return kept;
   }
   StagedFile copy;
-  OpenError error = kOpenFailed;
-  if (CreateStaged(files, backup->folder, backup->final_path, kToRename, &copy,
-                   &error) &&
+  if (CreateStaged(files, backup->folder, backup->final_path, kToRename, &copy)
+          .ok() &&
       CopyExactly(files, ReadBack(files, *backup).get(), copy.file.get(),
-                  backup->length) &&
-      NameStaged(files, &copy)) {
+                  backup->length)
+          .ok() &&
+      NameStaged(files, &copy).ok()) {
     kept = copy.path;
-    KeepStaged(&copy);
+    ForgetStagedName(&copy);
   }
   DiscardStaged(files, &copy);
   return kept;
@@ -108,50 +118,57 @@ struct HeldSignals {
 // Writes the new content over the destination, set-id bits taken off
 // first; after a failure, puts the old content back from `backup`.
 // *restored tells whether the old content is back in full.
-bool WriteNewContent(FileSystem& files, const StagedFile& result,
-                     const InPlace& destination, const StagedFile& backup,
-                     bool* restored) {
+Status WriteNewContent(FileSystem& files, const StagedFile& result,
+                       const InPlace& destination, const StagedFile& backup,
+                       bool* restored) {
   const unsigned set_ids = destination.permissions & kSetIdBits;
   // Where the bits cannot be taken off (another user's file), the system
   // takes them off at the first write.
   if (set_ids != 0) {
-    files.ApplyPermissions(destination.file,
-                           destination.permissions & ~kSetIdBits);
+    static_cast<void>(files.ApplyPermissions(
+        destination.file, destination.permissions & ~kSetIdBits));
   }
-  if (Overwrite(files, result, destination.file)) return true;
-  *restored = Overwrite(files, backup, destination.file) &&
-              (set_ids == 0 || files.ApplyPermissions(destination.file,
-                                                      destination.permissions));
-  return false;
+  const Status copied = Overwrite(files, result, destination.file);
+  if (copied.ok()) return copied;
+  *restored = Overwrite(files, backup, destination.file).ok() &&
+              (set_ids == 0 ||
+               files.ApplyPermissions(destination.file, destination.permissions)
+                   .ok());
+  return copied;
 }
 
 }  // namespace
 
-bool CopyBack(FileSystem& files, const StagedFile& result,
-              const InPlace& destination, std::string* kept_backup) {
+Status CopyBack(FileSystem& files, const StagedFile& result,
+                const InPlace& destination, std::string* kept_backup) {
   // The staged file must hold what was written to it, no more, no less.
   FileInfo info;
-  if (!files.Describe(result.file.get(), &info) || info.size != result.length) {
-    return false;
-  }
+  Status status = files.Describe(result.file.get(), &info);
+  if (!status.ok()) return status;
+  if (info.size != result.length) return Status::Refused(Cause::kShortRead);
   // A second run copying over the same file waits here, saying so, then
   // backs up what the first left.
-  bool busy = false;
-  if (!files.TryLock(destination.file, &busy)) {
-    if (!busy) return false;
+  status = files.TryLock(destination.file);
+  if (status.cause() == Cause::kBusy) {
     if (destination.waiting) destination.waiting();
-    if (!files.Lock(destination.file)) return false;
+    status = files.Lock(destination.file);
   }
+  if (!status.ok()) return status;
   StagedFile backup;
-  if (!StageBackup(files, destination, &backup)) return false;
-  bool copied = false;
+  status = StageBackup(files, destination, &backup);
+  if (!status.ok()) return status;
   bool restored = true;
   {
     const HeldSignals held;
-    copied = files.Reserve(destination.file, result.length) &&
-             WriteNewContent(files, result, destination, backup, &restored);
+    status = files.Reserve(destination.file, result.length);
+    if (status.ok()) {
+      status = WriteNewContent(files, result, destination, backup, &restored);
+    }
+    if (status.ok() && destination.interruption != nullptr) {
+      destination.interruption->Disarm();
+    }
   }
   if (!restored) *kept_backup = KeepBackup(files, &backup);
   DiscardStaged(files, &backup);
-  return copied;
+  return status;
 }

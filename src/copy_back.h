@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file_system.h"
+#include "interrupt.h"
 #include "staging.h"
 
 // The existing file to copy over.
@@ -22,6 +23,9 @@ struct InPlace {
   std::string final_path;            // its name, which its backup's tells
   // Told once when another run holds the file and this one waits for it.
   std::function<void()> waiting;
+  // What an interruption says of the file, no more once the new content is
+  // in place.
+  SayOnInterrupt* interruption = nullptr;
 };
 
 // Copies the whole content of `result` (complete and written through, its
@@ -36,8 +40,9 @@ struct InPlace {
 // and its length are written, ending signals held off meanwhile. A failure
 // in between puts the old content back, set-id bits and all; if that fails
 // too, the backup is kept, readable by its owner only, and `*kept_backup`
-// names it. True when the new content is in place.
-bool CopyBack(FileSystem& files, const StagedFile& result,
-              const InPlace& destination, std::string* kept_backup);
+// names it. Succeeds when the new content is in place; else tells why it
+// is not.
+Status CopyBack(FileSystem& files, const StagedFile& result,
+                const InPlace& destination, std::string* kept_backup);
 
 #endif  // VELMORA_COPY_BACK_H_

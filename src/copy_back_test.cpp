@@ -32,28 +32,27 @@ class WatchingFileSystem final : public ForwardingFileSystem {
   unsigned mode_at_first_write = 0;
   int reads_before_lock = -1;
 
-  bool WriteAt(FileHandle file, std::uint64_t offset, const unsigned char* data,
-               std::size_t size) override {
-    struct stat status;
-    if (mode_at_first_write == 0 &&
-        fstat(static_cast<int>(file), &status) == 0 &&
-        status.st_ino == destination) {
-      mode_at_first_write = status.st_mode & 07777;
+  Status WriteAt(FileHandle file, std::uint64_t offset,
+                 const unsigned char* data, std::size_t size) override {
+    FileInfo info;
+    if (mode_at_first_write == 0 && inner_.Describe(file, &info).ok() &&
+        info.index == destination) {
+      mode_at_first_write = info.permissions;
     }
     return ForwardingFileSystem::WriteAt(file, offset, data, size);
   }
-  long ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
-              std::size_t size) override {
+  Status ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+                std::size_t size, std::size_t* read) override {
     ++reads_;
-    return ForwardingFileSystem::ReadAt(file, offset, data, size);
+    return ForwardingFileSystem::ReadAt(file, offset, data, size, read);
   }
-  bool Lock(FileHandle file) override {
+  Status Lock(FileHandle file) override {
     if (reads_before_lock < 0) reads_before_lock = reads_;
     return ForwardingFileSystem::Lock(file);
   }
-  bool TryLock(FileHandle file, bool* busy) override {
+  Status TryLock(FileHandle file) override {
     if (reads_before_lock < 0) reads_before_lock = reads_;
-    return ForwardingFileSystem::TryLock(file, busy);
+    return ForwardingFileSystem::TryLock(file);
   }
 
  private:
@@ -125,8 +124,10 @@ TEST_F(CopyBackTest, AFailedRestoreKeepsTheOldContentAndNamesIt) {
   const std::string backup = tmp_ + "/" + *kept.begin();
   EXPECT_EQ(ReadAll(backup), kOld);
   EXPECT_EQ(ModeOf(backup), 0600u);
-  EXPECT_EQ(error.str(), "velmora : le contenu d'origine de " + destination_ +
-                             " est conserve dans " + backup + "\n");
+  EXPECT_EQ(error.str(), "velmora : " + destination_ + " : disque plein\n" +
+                             "velmora : le contenu d'origine de " +
+                             destination_ + " est conserve dans " + backup +
+                             "\n");
 }
 
 // A destination that can be written but not read cannot be backed up.

@@ -8,8 +8,10 @@
 #include "input.h"
 #include "output.h"
 #include "owned_file.h"
+#include "platform.h"
 #include "progress.h"
 #include "progress_line.h"
+#include "reasons.h"
 #include "replace.h"
 #include "screen.h"
 #include "shift.h"
@@ -27,85 +29,137 @@ std::string NonCryptedFilePath;
 std::string CryptedFilePath;
 std::int32_t FileKey = 0;
 
-// Reads a path answer into `path`, which the screen has emptied. A path
-// longer than 199 characters, one that holds a zero byte or one whose bytes
-// make no name leaves it empty, so that neither it nor a shortened form of
-// it is ever opened. Returns false when the input ended.
-bool ReadPathInto(std::string* path) {
-  PathRead read;
-  if (!ReadPath(&read)) return false;
-  if (read.length <= kLongestPath &&
-      read.name.find('\0') == std::string::npos) {
-    *path = std::move(read.name);
+// A path answer as the screen asked for it.
+struct PathAsked {
+  PathRead read;     // the name typed, however long
+  Status refused;    // why it names no file that may be opened, if so
+};
+
+// Reads a path answer into `path`, which the screen has emptied, and
+// `asked`. A path longer than 199 characters, one that holds a zero byte
+// or one whose bytes make no name leaves it empty, so that neither it nor
+// a shortened form of it is ever opened, and `asked->refused` says why.
+// Returns false when the input ended.
+bool ReadPathInto(std::string* path, PathAsked* asked) {
+  if (!ReadPath(&asked->read)) return false;
+  const std::string& name = asked->read.name;
+  if (asked->read.length > kLongestPath) {
+    asked->refused = Status::Refused(Cause::kNameTooLong);
+  } else if (name.empty() || name.find('\0') != std::string::npos) {
+    asked->refused = Status::Refused(Cause::kNotFound);
+  } else {
+    *path = name;
   }
   return true;
 }
 
+// Says on standard error which file failed and why.
+void SayWhy(std::string_view name, const Status& status,
+            bool more_words = false) {
+  WriteErrorLine(ReasonLine(ShownOnError(name), status, more_words));
+}
+
 // Reads the source path and opens it, describing it into `info`. Returns
 // the open source, or none when the input ended or the source could not be
-// opened or described (reported).
+// opened or described (reported: which file and why on standard error,
+// and at a terminal the rest of the line typed is let go, so that the
+// message stays until the next line).
 OwnedFile AskSource(FileSystem& files, std::string* path, FileInfo* info) {
   PromptMarker();
-  if (!ReadPathInto(path)) return OwnedFile();
-  OwnedFile source(files,
-                   path->empty() ? kNoFile : files.OpenForReading(path->c_str()));
-  if (!source.is_open() || !files.Describe(source.get(), info)) {
+  PathAsked asked;
+  if (!ReadPathInto(path, &asked)) return OwnedFile();
+  FileHandle file = kNoFile;
+  Status status = asked.refused;
+  if (status.ok()) status = files.OpenForReading(path->c_str(), &file);
+  OwnedFile source(files, file);
+  if (status.ok()) status = files.Describe(source.get(), info);
+  if (!status.ok()) {
     ReportFailure("Erreur d'ouverture fichier. Le fichier existe t'il?");
+    SayWhy(asked.read.name, status, asked.read.more_words);
+    DiscardRestOfTypedLine();
     return OwnedFile();
   }
   return source;
 }
 
-// Reads the destination path, then the key after its prompt, into `key`.
-// False when either answer is missing.
-bool AskDestinationAndKey(std::string* path, const char* key_prompt,
-                          std::int32_t* key) {
+// Reads the destination path into `path` and `asked`, then the key after
+// its prompt into `key`. False when either answer is missing.
+bool AskDestinationAndKey(std::string* path, PathAsked* asked,
+                          const char* key_prompt, std::int32_t* key) {
   PromptMarker();
-  if (!ReadPathInto(path)) return false;
+  if (!ReadPathInto(path, asked)) return false;
   WriteLine();
   WriteLine(key_prompt);
   PromptMarker();
   return ReadWholeKey(*key);
 }
 
-// Converts `source`, described by `source_info`, into the destination at
-// `path`, shifting every byte: opens the destination, runs the byte loop
-// and finishes the destination. A failure is reported in place of the
-// closing messages; returns true when every byte reached the destination.
+// What an interruption says of the destination: unchanged, or not made.
+// Nothing for a device or a pipe, written as the bytes come.
+void ArmInterruption(const std::string& path, Destination* destination) {
+  const char* spared = destination->road == Road::kNewFile ? " n'a pas ete cree"
+                       : destination->road == Road::kDevice ? nullptr
+                                                            : " est inchange";
+  if (spared == nullptr) return;
+  destination->interruption.Arm("velmora : interrompu, " + ShownOnError(path) +
+                                spared + "\n");
+}
+
+// The file size limit's signal held off for as long as it lives: a write
+// past the limit fails, and is reported.
+struct HeldFileSizeSignal {
+  HeldFileSizeSignal() { HoldFileSizeSignal(true); }
+  ~HeldFileSizeSignal() { HoldFileSizeSignal(false); }
+  HeldFileSizeSignal(const HeldFileSizeSignal&) = delete;
+  HeldFileSizeSignal& operator=(const HeldFileSizeSignal&) = delete;
+};
+
+// Converts `source` (named `source_path`), described by `source_info`,
+// into the destination at `path`, shifting every byte: opens the
+// destination, runs the byte loop and finishes the destination. A failure
+// is reported in place of the closing messages, with which file and why on
+// standard error; returns true when every byte reached the destination.
 bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
-             const std::string& path, unsigned char shift) {
+             const std::string& source_path, const std::string& path,
+             const PathAsked& asked, unsigned char shift) {
   Destination destination;
-  if (path.empty() ||
-      !OpenDestination(files, path.c_str(), source_info, &destination)) {
+  Status opened = asked.refused;
+  if (opened.ok()) {
+    opened = OpenDestination(files, path.c_str(), source_info, &destination);
+  }
+  if (!opened.ok()) {
     ReportFailure("Erreur d'ouverture fichier.");
+    SayWhy(asked.read.name, opened);
     return false;
   }
+  ArmInterruption(path, &destination);
   destination.waiting = [path] {
     WriteErrorLine("velmora : " + ShownOnError(path) +
                    " est en cours d'ecriture par un autre velmora, attente...");
   };
+  const HeldFileSizeSignal held;
   ProgressMeter meter;
   meter.total = source_info.size;
   std::uint64_t length = 0;
-  LoopResult result = ByteLoop(files, source, WrittenFile(destination), shift,
-                               WorthTwoStages(source_info),
-                               [&](std::uint64_t written) {
-                                 length = written;
-                                 CountWritten(&meter, written);
-                               });
+  const LoopEnd loop = ByteLoop(files, source, WrittenFile(destination), shift,
+                                WorthTwoStages(source_info),
+                                [&](std::uint64_t written) {
+                                  length = written;
+                                  CountWritten(&meter, written);
+                                });
   EraseProgress();
-  if (!FinishDestination(files, &destination, result == kLoopDone, length) &&
-      result == kLoopDone) {
-    result = kLoopWriteError;
-  }
+  const Status finished =
+      FinishDestination(files, &destination, loop.status, length);
+  if (finished.ok()) return true;
+  const bool in_source = !loop.status.ok() && loop.in_source;
+  ReportFailure(in_source ? "Erreur de lecture fichier."
+                          : "Erreur d'ecriture fichier.");
+  SayWhy(in_source ? source_path : path, finished);
   if (!destination.kept_backup.empty()) {
     WriteErrorLine("velmora : le contenu d'origine de " + ShownOnError(path) +
                    " est conserve dans " +
                    ShownOnError(destination.kept_backup));
   }
-  if (result == kLoopDone) return true;
-  ReportFailure(result == kLoopReadError ? "Erreur de lecture fichier."
-                                         : "Erreur d'ecriture fichier.");
   return false;
 }
 
@@ -145,16 +199,17 @@ void FileCrypte(FileSystem& files) {
   WriteLine();
   WriteLine("Indiquez le chemin COMPLET du fichier crypte au final");
   bool converted = false;
-  if (AskDestinationAndKey(&CryptedFilePath,
+  PathAsked destination;
+  if (AskDestinationAndKey(&CryptedFilePath, &destination,
                            "Entrez la cle de cryptage (chiffre ou nombre)",
                            &FileKey)) {
     WriteLine();
     WriteLine("Cryptage...");
     WriteLine();
-    converted = Convert(files, fp.get(), source_info, CryptedFilePath,
-                        KeyShift(FileKey));
+    converted = Convert(files, fp.get(), source_info, NonCryptedFilePath,
+                        CryptedFilePath, destination, KeyShift(FileKey));
   }
-  fp.Close();
+  static_cast<void>(fp.Close());
   if (converted) ReportSuccess();
 }
 
@@ -171,15 +226,17 @@ void FileDecrypte(FileSystem& files) {
   WriteLine();
   WriteLine("Indiquez le chemin COMPLET du fichier decrypte au final");
   bool converted = false;
-  if (AskDestinationAndKey(&NonCryptedFilePath,
+  PathAsked destination;
+  if (AskDestinationAndKey(&NonCryptedFilePath, &destination,
                            "Entrez la cle de decryptage (chiffre ou nombre)",
                            &FileKey)) {
     WriteLine();
     WriteLine();
-    converted = Convert(files, fp.get(), source_info, NonCryptedFilePath,
+    converted = Convert(files, fp.get(), source_info, CryptedFilePath,
+                        NonCryptedFilePath, destination,
                         InverseShift(KeyShift(FileKey)));
   }
-  fp.Close();
+  static_cast<void>(fp.Close());
   if (!converted) return;
   // A lone ")" after the decryption loop: the screen text is kept as it is.
   WriteLine(")");

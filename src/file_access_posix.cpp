@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "default_acl.h"
+#include "descriptor_posix.h"
 #include "file_system.h"
 #include "retry_posix.h"
 
@@ -27,11 +28,9 @@ bool ShouldCarry(const char* name) {
 }
 #endif
 
-int Descriptor(FileHandle file) { return static_cast<int>(file); }
-
 }  // namespace
 
-bool SystemFileSystem::CopyAttributes(FileHandle from, FileHandle to) {
+Status SystemFileSystem::CopyAttributes(FileHandle from, FileHandle to) {
 #ifdef __linux__
   std::vector<char> names(4096);
   ssize_t length;
@@ -41,30 +40,33 @@ bool SystemFileSystem::CopyAttributes(FileHandle from, FileHandle to) {
          errno == ERANGE) {
     names.resize(names.size() * 2);
   }
-  if (length < 0) return errno == ENOTSUP;  // a file system without any
+  if (length < 0) {
+    return errno == ENOTSUP ? Status() : Failed("flistxattr");  // none here
+  }
   std::vector<char> value;
   for (const char* name = names.data(); name < names.data() + length;
        name += std::strlen(name) + 1) {
     if (!ShouldCarry(name)) continue;
     const ssize_t size =
         Retried([&] { return fgetxattr(Descriptor(from), name, nullptr, 0); });
-    if (size < 0) return false;
+    if (size < 0) return Failed("fgetxattr");
     value.resize(static_cast<std::size_t>(size));
     const ssize_t got = Retried([&] {
       return fgetxattr(Descriptor(from), name, value.data(), value.size());
     });
-    if (got < 0 || Retried([&] {
-                     return fsetxattr(Descriptor(to), name, value.data(),
-                                      static_cast<std::size_t>(got), 0);
-                   }) != 0) {
-      return false;
+    if (got < 0) return Failed("fgetxattr");
+    if (Retried([&] {
+          return fsetxattr(Descriptor(to), name, value.data(),
+                           static_cast<std::size_t>(got), 0);
+        }) != 0) {
+      return Failed("fsetxattr");
     }
   }
-  return true;
+  return Status();
 #else
   static_cast<void>(from);
   static_cast<void>(to);
-  return true;
+  return Status();
 #endif
 }
 

@@ -1,14 +1,17 @@
 // The file system as the file work meets it: files reached as raw bytes,
 // through one interface that the code using it receives, so that tests
-// and the fuzzer can give it one of their own. The platform's sources
-// implement SystemFileSystem (file_system_posix.cpp and, for who may use a
-// file, file_access_posix.cpp; file_system_windows.cpp); CMake picks them. Its
-// calls make the system calls and no more, retrying a call that a signal
-// interrupted.
+// and the fuzzer can give it one of their own (tests/support has one in
+// memory). The platform's sources implement SystemFileSystem
+// (file_system_posix.cpp and, for who may use a file, file_access_posix.cpp;
+// file_system_windows.cpp); CMake picks them. Its calls make the system
+// calls and no more, retrying a call that a signal interrupted, and tell
+// how each went as a Status (status.h): the call, the system's error number
+// and what it means.
 //
 // Every file-system call of the file work goes through FileSystem. Left
 // out, below it: IsPathSeparator, which knows the platform's paths and
-// calls nothing; and PreferLargePages, advice on memory, not on a file.
+// calls nothing; PreferLargePages, advice on memory, not on a file; and
+// SystemErrorText, the words of an error number.
 // Names are as the console reads them from a path answer (input.h): on
 // POSIX the bytes typed; on Windows the characters, held in UTF-8.
 #ifndef VELMORA_FILE_SYSTEM_H_
@@ -17,8 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "status.h"
 
 // An open file: a POSIX descriptor or a Windows HANDLE, held as an integer.
 using FileHandle = std::intptr_t;
@@ -34,7 +38,9 @@ struct FileInfo {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
   bool regular = false;      // a regular file: no device, pipe or folder
+  bool folder = false;
   std::uint64_t size = 0;    // of a regular file
+  std::uint64_t links = 1;   // its names: 0 once it has none left
   unsigned permissions = 0;  // as chmod has them: set-user-id and the rest
   long owner = -1;           // where the platform has owners and groups
   long group = -1;
@@ -46,101 +52,95 @@ inline bool SameFile(const FileInfo& a, const FileInfo& b) {
          a.index == b.index;
 }
 
-// Why a file could not be opened or created, where the caller tells apart.
-enum OpenError {
-  kOpenFailed,
-  kOpenMissing,
-  kOpenExists,
-  kOpenNotAllowed,
-  kOpenUnsupported,  // the system or the file system has no such file
-};
-
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens a file to read its raw bytes. kNoFile when it cannot be opened
-  // or is a folder.
-  virtual FileHandle OpenForReading(const char* path) = 0;
+  // Opens a file to read its raw bytes into `*file`. A folder does not
+  // open (Cause::kIsFolder).
+  virtual Status OpenForReading(const char* path, FileHandle* file) = 0;
 
   // Opens an existing file to write raw bytes, neither creating nor
-  // emptying it. kNoFile when it cannot be opened; *error tells whether it
-  // is missing.
-  virtual FileHandle OpenForWriting(const char* path, OpenError* error) = 0;
+  // emptying it.
+  virtual Status OpenForWriting(const char* path, FileHandle* file) = 0;
 
   // Creates a new file to write and read back raw bytes, readable and
-  // writable by its owner only. Fails with kOpenExists when anything, a
-  // link included, has that name, and with kOpenNotAllowed when the folder
-  // does not allow it.
-  virtual FileHandle CreateNew(const char* path, OpenError* error) = 0;
+  // writable by its owner only. Fails with Cause::kExists when anything, a
+  // link included, has that name.
+  virtual Status CreateNew(const char* path, FileHandle* file) = 0;
 
   // Creates a file without a name in `folder` (empty: the current folder),
   // to write and read back, readable and writable by its owner only: it
   // vanishes with its last handle unless NameUnnamed gives it a name, so
   // that nothing is left behind whatever ends the process.
-  // kOpenUnsupported where the system or the file system has none (Linux:
-  // O_TMPFILE).
-  virtual FileHandle CreateUnnamed(const char* folder, OpenError* error) = 0;
+  // Cause::kUnsupported where the system or the file system has none
+  // (Linux: O_TMPFILE).
+  virtual Status CreateUnnamed(const char* folder, FileHandle* file) = 0;
 
   // Gives a file made by CreateUnnamed the name `path`, which must not
   // exist.
-  virtual bool NameUnnamed(FileHandle file, const char* path) = 0;
+  virtual Status NameUnnamed(FileHandle file, const char* path) = 0;
 
-  virtual bool Describe(FileHandle file, FileInfo* info) = 0;
-  virtual bool DescribePath(const char* path, FileInfo* info) = 0;  // links
-                                                                    // followed
+  virtual Status Describe(FileHandle file, FileInfo* info) = 0;
+  // Links followed.
+  virtual Status DescribePath(const char* path, FileInfo* info) = 0;
   // Describes the process's standard input (0), output (1) or error (2).
-  virtual bool DescribeStandardStream(int stream, FileInfo* info) = 0;
+  virtual Status DescribeStandardStream(int stream, FileInfo* info) = 0;
 
-  // Reads up to `size` bytes: the count read, 0 at the end, -1 on an error.
-  virtual long Read(FileHandle file, unsigned char* data, std::size_t size) = 0;
+  // Reads up to `size` bytes; `*read` is 0 at the end.
+  virtual Status Read(FileHandle file, unsigned char* data, std::size_t size,
+                      std::size_t* read) = 0;
 
-  // Writes all `size` bytes; false on an error.
-  virtual bool Write(FileHandle file, const unsigned char* data,
-                     std::size_t size) = 0;
+  // Writes all `size` bytes.
+  virtual Status Write(FileHandle file, const unsigned char* data,
+                       std::size_t size) = 0;
 
   // Reads up to `size` bytes from `offset` on, without moving the file's
-  // position: the count read, 0 at the end, -1 on an error.
-  virtual long ReadAt(FileHandle file, std::uint64_t offset,
-                      unsigned char* data, std::size_t size) = 0;
+  // position; `*read` is 0 at the end.
+  virtual Status ReadAt(FileHandle file, std::uint64_t offset,
+                        unsigned char* data, std::size_t size,
+                        std::size_t* read) = 0;
 
-  // Writes all `size` bytes from `offset` on; false on an error.
-  virtual bool WriteAt(FileHandle file, std::uint64_t offset,
-                       const unsigned char* data, std::size_t size) = 0;
+  // Writes all `size` bytes from `offset` on.
+  virtual Status WriteAt(FileHandle file, std::uint64_t offset,
+                         const unsigned char* data, std::size_t size) = 0;
 
   // Reserves room for `size` bytes without changing the file's length, so
   // that writing them cannot meet a full disk (Linux: fallocate keeping
-  // the size). True where the file system cannot reserve: then nothing is.
-  virtual bool Reserve(FileHandle file, std::uint64_t size) = 0;
+  // the size). Succeeds where the file system cannot reserve: then nothing
+  // is.
+  virtual Status Reserve(FileHandle file, std::uint64_t size) = 0;
 
   // Makes the file `size` bytes long.
-  virtual bool SetLength(FileHandle file, std::uint64_t size) = 0;
+  virtual Status SetLength(FileHandle file, std::uint64_t size) = 0;
 
-  virtual bool ApplyPermissions(FileHandle file, unsigned permissions) = 0;
-  virtual bool ApplyOwner(FileHandle file, long owner,
-                          long group) = 0;  // -1: unchanged
-  virtual bool Sync(FileHandle file) = 0;   // written through to the disk
-  virtual bool Close(FileHandle file) = 0;
+  virtual Status ApplyPermissions(FileHandle file, unsigned permissions) = 0;
+  virtual Status ApplyOwner(FileHandle file, long owner,
+                            long group) = 0;  // -1: unchanged
+  virtual Status Sync(FileHandle file) = 0;   // written through to the disk
+  // The file is closed however this goes.
+  virtual Status Close(FileHandle file) = 0;
 
   // Gives `to` the extended attributes of `from` that say who may use it or
   // that its users set: the access control list and the user.* attributes,
-  // never security.* or trusted.*. True when there are none to give, or the
-  // platform keeps them otherwise (Windows: ReplaceExisting).
-  virtual bool CopyAttributes(FileHandle from, FileHandle to) = 0;
+  // never security.* or trusted.*. Succeeds when there are none to give,
+  // or the platform keeps them otherwise (Windows: ReplaceExisting).
+  virtual Status CopyAttributes(FileHandle from, FileHandle to) = 0;
 
   // Renames `from` to `to`, replacing what `to` names, in one step.
-  virtual bool Rename(const char* from, const char* to) = 0;
+  virtual Status Rename(const char* from, const char* to) = 0;
 
   // Puts the file `from` in the place of the existing file `to`, in one
   // step, `to` keeping its security and attributes where the platform
   // keeps them apart from the content (Windows: the replace-file call);
   // elsewhere, as Rename.
-  virtual bool ReplaceExisting(const char* from, const char* to) = 0;
+  virtual Status ReplaceExisting(const char* from, const char* to) = 0;
 
-  virtual bool Remove(const char* path) = 0;
+  virtual Status Remove(const char* path) = 0;
 
-  // The target of a symbolic link, as stored; false when `path` is no link.
-  virtual bool ReadLink(const char* path, std::string* target) = 0;
+  // The target of a symbolic link, as stored; fails when `path` is no
+  // link.
+  virtual Status ReadLink(const char* path, std::string* target) = 0;
 
   // The folders for temporary files, in the order to try them, each ending
   // with a separator: TMPDIR when set, then /tmp (Windows: the user's
@@ -159,16 +159,16 @@ class FileSystem {
   // every byte written through any other: some FUSE file systems give back
   // fewer bytes, or stale ones, through the handle that wrote them. By
   // `path` where it is given and still names that file; else through the
-  // open file itself (Linux: /proc/self/fd; Windows: ReOpenFile). kNoFile
-  // when neither can be done.
-  virtual FileHandle OpenAgain(FileHandle file, const char* path) = 0;
+  // open file itself (Linux: /proc/self/fd; Windows: ReOpenFile).
+  virtual Status OpenAgain(FileHandle file, const char* path,
+                           FileHandle* again) = 0;
 
   // Locks the open file against another run of the program until the file
   // is closed (POSIX: flock; Windows: an exclusive LockFileEx lock, which
   // leaves the file readable). Lock waits while another run holds it;
-  // TryLock does not: it fails with *busy set instead.
-  virtual bool Lock(FileHandle file) = 0;
-  virtual bool TryLock(FileHandle file, bool* busy) = 0;
+  // TryLock does not: it fails with Cause::kBusy instead.
+  virtual Status Lock(FileHandle file) = 0;
+  virtual Status TryLock(FileHandle file) = 0;
 
   // Whether the file system of `file` can still read it once it has no
   // name left (not some FUSE file systems, where the name was all there
@@ -180,37 +180,39 @@ class FileSystem {
 // state; any instance will do.
 class SystemFileSystem final : public FileSystem {
  public:
-  FileHandle OpenForReading(const char* path) override;
-  FileHandle OpenForWriting(const char* path, OpenError* error) override;
-  FileHandle CreateNew(const char* path, OpenError* error) override;
-  FileHandle CreateUnnamed(const char* folder, OpenError* error) override;
-  bool NameUnnamed(FileHandle file, const char* path) override;
-  bool Describe(FileHandle file, FileInfo* info) override;
-  bool DescribePath(const char* path, FileInfo* info) override;
-  bool DescribeStandardStream(int stream, FileInfo* info) override;
-  long Read(FileHandle file, unsigned char* data, std::size_t size) override;
-  bool Write(FileHandle file, const unsigned char* data,
-             std::size_t size) override;
-  long ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
-              std::size_t size) override;
-  bool WriteAt(FileHandle file, std::uint64_t offset, const unsigned char* data,
+  Status OpenForReading(const char* path, FileHandle* file) override;
+  Status OpenForWriting(const char* path, FileHandle* file) override;
+  Status CreateNew(const char* path, FileHandle* file) override;
+  Status CreateUnnamed(const char* folder, FileHandle* file) override;
+  Status NameUnnamed(FileHandle file, const char* path) override;
+  Status Describe(FileHandle file, FileInfo* info) override;
+  Status DescribePath(const char* path, FileInfo* info) override;
+  Status DescribeStandardStream(int stream, FileInfo* info) override;
+  Status Read(FileHandle file, unsigned char* data, std::size_t size,
+              std::size_t* read) override;
+  Status Write(FileHandle file, const unsigned char* data,
                std::size_t size) override;
-  bool Reserve(FileHandle file, std::uint64_t size) override;
-  bool SetLength(FileHandle file, std::uint64_t size) override;
-  bool ApplyPermissions(FileHandle file, unsigned permissions) override;
-  bool ApplyOwner(FileHandle file, long owner, long group) override;
-  bool Sync(FileHandle file) override;
-  bool Close(FileHandle file) override;
-  bool CopyAttributes(FileHandle from, FileHandle to) override;
-  bool Rename(const char* from, const char* to) override;
-  bool ReplaceExisting(const char* from, const char* to) override;
-  bool Remove(const char* path) override;
-  bool ReadLink(const char* path, std::string* target) override;
+  Status ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+                std::size_t size, std::size_t* read) override;
+  Status WriteAt(FileHandle file, std::uint64_t offset,
+                 const unsigned char* data, std::size_t size) override;
+  Status Reserve(FileHandle file, std::uint64_t size) override;
+  Status SetLength(FileHandle file, std::uint64_t size) override;
+  Status ApplyPermissions(FileHandle file, unsigned permissions) override;
+  Status ApplyOwner(FileHandle file, long owner, long group) override;
+  Status Sync(FileHandle file) override;
+  Status Close(FileHandle file) override;
+  Status CopyAttributes(FileHandle from, FileHandle to) override;
+  Status Rename(const char* from, const char* to) override;
+  Status ReplaceExisting(const char* from, const char* to) override;
+  Status Remove(const char* path) override;
+  Status ReadLink(const char* path, std::string* target) override;
   std::vector<std::string> TemporaryFolders() override;
   unsigned NewFilePermissions(const char* folder, unsigned requested) override;
-  FileHandle OpenAgain(FileHandle file, const char* path) override;
-  bool Lock(FileHandle file) override;
-  bool TryLock(FileHandle file, bool* busy) override;
+  Status OpenAgain(FileHandle file, const char* path,
+                   FileHandle* again) override;
+  Status Lock(FileHandle file) override;
+  Status TryLock(FileHandle file) override;
   bool ReadsUnnamed(FileHandle file) override;
 };
 
@@ -221,5 +223,9 @@ void PreferLargePages(void* memory, std::size_t size);
 
 // Whether `c` separates the folders of a path.
 bool IsPathSeparator(char c);
+
+// The system's own words for the error number `error` (POSIX: strerror;
+// Windows: FormatMessage), in UTF-8, without a full stop at the end.
+std::string SystemErrorText(int error);
 
 #endif  // VELMORA_FILE_SYSTEM_H_

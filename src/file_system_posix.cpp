@@ -14,88 +14,97 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "descriptor_posix.h"
 #include "retry_posix.h"
 
 namespace {
-
-int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
 void FromStatus(const struct stat& status, FileInfo* info) {
   info->identified = true;
   info->volume = static_cast<std::uint64_t>(status.st_dev);
   info->index = static_cast<std::uint64_t>(status.st_ino);
   info->regular = S_ISREG(status.st_mode);
+  info->folder = S_ISDIR(status.st_mode);
   info->size = info->regular ? static_cast<std::uint64_t>(status.st_size) : 0;
+  info->links = static_cast<std::uint64_t>(status.st_nlink);
   info->permissions = status.st_mode & 07777;
   info->owner = static_cast<long>(status.st_uid);
   info->group = static_cast<long>(status.st_gid);
 }
 
-OpenError ErrorOf(int error) {
-  switch (error) {
-    case ENOENT: return kOpenMissing;
-    case EEXIST: return kOpenExists;
-    case EACCES:
-    case EPERM:
-    case EROFS: return kOpenNotAllowed;
-    default: return kOpenFailed;
-  }
+// Gives `*file` the descriptor that `fd` is, or tells why there is none.
+Status Opened(const char* call, int fd, FileHandle* file) {
+  if (fd < 0) return Failed(call);
+  *file = fd;
+  return Status();
+}
+
+// A call that returns 0 on success and -1 with errno set.
+Status Made(const char* call, int result) {
+  return result == 0 ? Status() : Failed(call);
 }
 
 }  // namespace
 
-FileHandle SystemFileSystem::OpenForReading(const char* path) {
+Status SystemFileSystem::OpenForReading(const char* path, FileHandle* file) {
   const int fd =
       Retried([&] { return open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY); });
-  if (fd < 0) return kNoFile;
+  if (fd < 0) return Failed("open");
   struct stat status;
-  if (Retried([&] { return fstat(fd, &status); }) != 0 ||
-      S_ISDIR(status.st_mode)) {
+  if (Retried([&] { return fstat(fd, &status); }) != 0) {
+    const Status failed = Failed("fstat");
     close(fd);
-    return kNoFile;
+    return failed;
   }
-  return fd;
+  if (S_ISDIR(status.st_mode)) {
+    close(fd);
+    return Status::SystemError("open", EISDIR, Cause::kIsFolder);
+  }
+  *file = fd;
+  return Status();
 }
 
-FileHandle SystemFileSystem::OpenForWriting(const char* path,
-                                            OpenError* error) {
-  const int fd =
-      Retried([&] { return open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY); });
-  if (fd < 0) *error = ErrorOf(errno);
-  return fd < 0 ? kNoFile : fd;
+Status SystemFileSystem::OpenForWriting(const char* path, FileHandle* file) {
+  return Opened("open", Retried([&] {
+                  return open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+                }),
+                file);
 }
 
-FileHandle SystemFileSystem::CreateNew(const char* path, OpenError* error) {
+Status SystemFileSystem::CreateNew(const char* path, FileHandle* file) {
   // O_EXCL never follows a link: a name that exists in any form fails.
-  const int fd = Retried([&] {
-    return open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-  });
-  if (fd < 0) *error = ErrorOf(errno);
-  return fd < 0 ? kNoFile : fd;
+  return Opened("open", Retried([&] {
+                  return open(path,
+                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                              0600);
+                }),
+                file);
 }
 
-FileHandle SystemFileSystem::CreateUnnamed(const char* folder,
-                                           OpenError* error) {
+Status SystemFileSystem::CreateUnnamed(const char* folder, FileHandle* file) {
 #ifdef O_TMPFILE
   const char* where = folder[0] == '\0' ? "." : folder;
   const int fd = Retried(
       [&] { return open(where, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
-  if (fd >= 0) return fd;
+  if (fd >= 0) {
+    *file = fd;
+    return Status();
+  }
   // A kernel or a file system without unnamed files.
-  *error = errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL
-               ? kOpenUnsupported
-               : ErrorOf(errno);
+  if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) {
+    return Status::SystemError("open", errno, Cause::kUnsupported);
+  }
+  return Failed("open");
 #else
   static_cast<void>(folder);
-  *error = kOpenUnsupported;
+  static_cast<void>(file);
+  return Status::Refused(Cause::kUnsupported);
 #endif
-  return kNoFile;
 }
 
-bool SystemFileSystem::NameUnnamed(FileHandle file, const char* path) {
+Status SystemFileSystem::NameUnnamed(FileHandle file, const char* path) {
   // Through /proc: linking the descriptor itself (AT_EMPTY_PATH) needs a
   // privilege that users do not have, and is the way left where /proc is
   // not mounted.
@@ -104,126 +113,146 @@ bool SystemFileSystem::NameUnnamed(FileHandle file, const char* path) {
         return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path,
                       AT_SYMLINK_FOLLOW);
       }) == 0) {
-    return true;
+    return Status();
   }
 #ifdef AT_EMPTY_PATH
   if (errno == ENOENT) {
-    return Retried([&] {
-             return linkat(Descriptor(file), "", AT_FDCWD, path, AT_EMPTY_PATH);
-           }) == 0;
+    return Made("linkat", Retried([&] {
+                  return linkat(Descriptor(file), "", AT_FDCWD, path,
+                                AT_EMPTY_PATH);
+                }));
   }
 #endif
-  return false;
+  return Failed("linkat");
 }
 
-bool SystemFileSystem::Describe(FileHandle file, FileInfo* info) {
+Status SystemFileSystem::Describe(FileHandle file, FileInfo* info) {
   struct stat status;
   if (Retried([&] { return fstat(Descriptor(file), &status); }) != 0) {
-    return false;
+    return Failed("fstat");
   }
   FromStatus(status, info);
-  return true;
+  return Status();
 }
 
-bool SystemFileSystem::DescribePath(const char* path, FileInfo* info) {
+Status SystemFileSystem::DescribePath(const char* path, FileInfo* info) {
   struct stat status;
-  if (Retried([&] { return stat(path, &status); }) != 0) return false;
+  if (Retried([&] { return stat(path, &status); }) != 0) return Failed("stat");
   FromStatus(status, info);
-  return true;
+  return Status();
 }
 
-bool SystemFileSystem::DescribeStandardStream(int stream, FileInfo* info) {
+Status SystemFileSystem::DescribeStandardStream(int stream, FileInfo* info) {
   return Describe(stream, info);
 }
 
-long SystemFileSystem::Read(FileHandle file, unsigned char* data,
-                            std::size_t size) {
-  return static_cast<long>(
-      Retried([&] { return read(Descriptor(file), data, size); }));
+Status SystemFileSystem::Read(FileHandle file, unsigned char* data,
+                             std::size_t size, std::size_t* read) {
+  const ssize_t n =
+      Retried([&] { return ::read(Descriptor(file), data, size); });
+  if (n < 0) return Failed("read");
+  *read = static_cast<std::size_t>(n);
+  return Status();
 }
 
-bool SystemFileSystem::Write(FileHandle file, const unsigned char* data,
-                             std::size_t size) {
-  return WriteFully(Descriptor(file), data, size, nullptr);
+Status SystemFileSystem::Write(FileHandle file, const unsigned char* data,
+                              std::size_t size) {
+  return WriteFully(Descriptor(file), data, size, nullptr) ? Status()
+                                                           : Failed("write");
 }
 
-long SystemFileSystem::ReadAt(FileHandle file, std::uint64_t offset,
-                              unsigned char* data, std::size_t size) {
-  return static_cast<long>(Retried([&] {
+Status SystemFileSystem::ReadAt(FileHandle file, std::uint64_t offset,
+                               unsigned char* data, std::size_t size,
+                               std::size_t* read) {
+  const ssize_t n = Retried([&] {
     return pread(Descriptor(file), data, size, static_cast<off_t>(offset));
-  }));
+  });
+  if (n < 0) return Failed("pread");
+  *read = static_cast<std::size_t>(n);
+  return Status();
 }
 
-bool SystemFileSystem::WriteAt(FileHandle file, std::uint64_t offset,
-                               const unsigned char* data, std::size_t size) {
-  return WriteFully(Descriptor(file), data, size, &offset);
+Status SystemFileSystem::WriteAt(FileHandle file, std::uint64_t offset,
+                                const unsigned char* data, std::size_t size) {
+  return WriteFully(Descriptor(file), data, size, &offset) ? Status()
+                                                           : Failed("pwrite");
 }
 
-bool SystemFileSystem::Reserve(FileHandle file, std::uint64_t size) {
+Status SystemFileSystem::Reserve(FileHandle file, std::uint64_t size) {
 #ifdef FALLOC_FL_KEEP_SIZE
-  if (size == 0) return true;
+  if (size == 0) return Status();
   const int result = Retried([&] {
     return fallocate(Descriptor(file), FALLOC_FL_KEEP_SIZE, 0,
                      static_cast<off_t>(size));
   });
-  return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+  if (result == 0 || errno == EOPNOTSUPP || errno == ENOSYS) return Status();
+  return Failed("fallocate");
 #else
   static_cast<void>(file);
   static_cast<void>(size);
-  return true;
+  return Status();
 #endif
 }
 
-bool SystemFileSystem::SetLength(FileHandle file, std::uint64_t size) {
-  return Retried([&] {
-           return ftruncate(Descriptor(file), static_cast<off_t>(size));
-         }) == 0;
+Status SystemFileSystem::SetLength(FileHandle file, std::uint64_t size) {
+  return Made("ftruncate", Retried([&] {
+                return ftruncate(Descriptor(file), static_cast<off_t>(size));
+              }));
 }
 
-bool SystemFileSystem::ApplyPermissions(FileHandle file, unsigned permissions) {
-  return Retried([&] {
-           return fchmod(Descriptor(file), static_cast<mode_t>(permissions));
-         }) == 0;
+Status SystemFileSystem::ApplyPermissions(FileHandle file,
+                                          unsigned permissions) {
+  return Made("fchmod", Retried([&] {
+                return fchmod(Descriptor(file),
+                              static_cast<mode_t>(permissions));
+              }));
 }
 
-bool SystemFileSystem::ApplyOwner(FileHandle file, long owner, long group) {
-  return Retried([&] {
-           return fchown(Descriptor(file), static_cast<uid_t>(owner),
-                         static_cast<gid_t>(group));
-         }) == 0;
+Status SystemFileSystem::ApplyOwner(FileHandle file, long owner, long group) {
+  return Made("fchown", Retried([&] {
+                return fchown(Descriptor(file), static_cast<uid_t>(owner),
+                              static_cast<gid_t>(group));
+              }));
 }
 
-bool SystemFileSystem::Sync(FileHandle file) {
+Status SystemFileSystem::Sync(FileHandle file) {
   // A file system that cannot sync (EINVAL) has nothing more to write.
-  return Retried([&] { return fsync(Descriptor(file)); }) == 0 ||
-         errno == EINVAL;
+  if (Retried([&] { return fsync(Descriptor(file)); }) == 0 ||
+      errno == EINVAL) {
+    return Status();
+  }
+  return Failed("fsync");
 }
 
-bool SystemFileSystem::Close(FileHandle file) {
+Status SystemFileSystem::Close(FileHandle file) {
   // After EINTR the descriptor is closed all the same (Linux): a retry
   // could close another file opened meanwhile.
-  return close(Descriptor(file)) == 0 || errno == EINTR;
+  if (close(Descriptor(file)) == 0 || errno == EINTR) return Status();
+  return Failed("close");
 }
 
-bool SystemFileSystem::Rename(const char* from, const char* to) {
-  return Retried([&] { return rename(from, to); }) == 0;
+Status SystemFileSystem::Rename(const char* from, const char* to) {
+  return Made("rename", Retried([&] { return rename(from, to); }));
 }
 
-bool SystemFileSystem::ReplaceExisting(const char* from, const char* to) {
+Status SystemFileSystem::ReplaceExisting(const char* from, const char* to) {
   return Rename(from, to);
 }
 
-bool SystemFileSystem::Remove(const char* path) {
-  return Retried([&] { return unlink(path); }) == 0;
+Status SystemFileSystem::Remove(const char* path) {
+  return Made("unlink", Retried([&] { return unlink(path); }));
 }
 
-bool SystemFileSystem::ReadLink(const char* path, std::string* target) {
+Status SystemFileSystem::ReadLink(const char* path, std::string* target) {
   char buffer[4096];
   const ssize_t n =
       Retried([&] { return readlink(path, buffer, sizeof buffer); });
-  if (n < 0 || static_cast<size_t>(n) == sizeof buffer) return false;
+  if (n < 0) return Failed("readlink");
+  if (static_cast<size_t>(n) == sizeof buffer) {
+    return Status::SystemError("readlink", ENAMETOOLONG, Cause::kNameTooLong);
+  }
   target->assign(buffer, static_cast<size_t>(n));
-  return true;
+  return Status();
 }
 
 void PreferLargePages(void* memory, std::size_t size) {
@@ -237,6 +266,8 @@ void PreferLargePages(void* memory, std::size_t size) {
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
+std::string SystemErrorText(int error) { return std::strerror(error); }
+
 std::vector<std::string> SystemFileSystem::TemporaryFolders() {
   std::vector<std::string> folders;
   const char* tmpdir = std::getenv("TMPDIR");
@@ -248,33 +279,36 @@ std::vector<std::string> SystemFileSystem::TemporaryFolders() {
   return folders;
 }
 
-FileHandle SystemFileSystem::OpenAgain(FileHandle file, const char* path) {
+Status SystemFileSystem::OpenAgain(FileHandle file, const char* path,
+                                   FileHandle* again) {
   if (path != nullptr && path[0] != '\0') {
-    const FileHandle named = OpenForReading(path);
+    FileHandle named = kNoFile;
     FileInfo opened;
     FileInfo written;
-    if (named != kNoFile && Describe(named, &opened) &&
-        Describe(file, &written) && SameFile(opened, written)) {
-      return named;
+    if (OpenForReading(path, &named).ok() && Describe(named, &opened).ok() &&
+        Describe(file, &written).ok() && SameFile(opened, written)) {
+      *again = named;
+      return Status();
     }
     if (named != kNoFile) close(Descriptor(named));
   }
   // Opening the descriptor's link makes a new open file, unlike dup.
   const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(file));
-  const int fd = Retried(
-      [&] { return open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
-  return fd < 0 ? kNoFile : fd;
+  return Opened("open", Retried([&] {
+                  return open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+                }),
+                again);
 }
 
-bool SystemFileSystem::Lock(FileHandle file) {
-  return Retried([&] { return flock(Descriptor(file), LOCK_EX); }) == 0;
+Status SystemFileSystem::Lock(FileHandle file) {
+  return Made("flock",
+              Retried([&] { return flock(Descriptor(file), LOCK_EX); }));
 }
 
-bool SystemFileSystem::TryLock(FileHandle file, bool* busy) {
-  const int result =
-      Retried([&] { return flock(Descriptor(file), LOCK_EX | LOCK_NB); });
-  *busy = result != 0 && errno == EWOULDBLOCK;
-  return result == 0;
+Status SystemFileSystem::TryLock(FileHandle file) {
+  return Made("flock", Retried([&] {
+                return flock(Descriptor(file), LOCK_EX | LOCK_NB);
+              }));
 }
 
 bool SystemFileSystem::ReadsUnnamed(FileHandle file) {

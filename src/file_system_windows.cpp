@@ -48,6 +48,7 @@ bool DescribeHandle(HANDLE handle, FileInfo* info) {
       (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
   info->regular = (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   info->size = (std::uint64_t{about.nFileSizeHigh} << 32) | about.nFileSizeLow;
+  info->links = about.nNumberOfLinks;
   info->permissions =
       (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   return true;

@@ -223,6 +223,16 @@ bool ReadKeyAnswer(std::int32_t& key, bool whole_word) {
   return read;
 }
 
+// Whether a word follows on the current line, in what was read of it.
+bool MoreWordsOnLine() {
+  for (std::size_t i = state.queue_start; i < state.queue.size(); ++i) {
+    const char c = state.queue[i];
+    if (c == '\n') return false;
+    if (!IsWhitespace(c)) return true;
+  }
+  return false;
+}
+
 // The characters of a typed path, counted as they were typed.
 std::size_t TypedLength(std::string_view typed) {
   if (!state.setup.unicode) return typed.size();
@@ -309,6 +319,7 @@ bool ReadPath(PathRead* path) {
       DiscardRestOfPathWord(reader, syntax);
     }
   }
+  path->more_words = MoreWordsOnLine();
   path->length = TypedLength(answer.path);
   if (state.setup.unicode) {
     path->name = std::move(answer.path);
@@ -316,6 +327,18 @@ bool ReadPath(PathRead* path) {
     path->name.clear();
   }
   return true;
+}
+
+void DiscardRestOfTypedLine() {
+  if (!state.setup.is_terminal) return;
+  // What is left of the line was typed with it: no more is waited for.
+  for (std::size_t i = state.queue_start; i < state.queue.size(); ++i) {
+    if (state.queue[i] == '\n') {
+      state.queue_start = i + 1;
+      return;
+    }
+  }
+  state.queue_start = state.queue.size();
 }
 
 bool InputEnded() { return state.ended; }

@@ -70,6 +70,9 @@ struct PathRead {
   // The length of the path named, quotes and escapes left out, in the
   // characters it was typed in (POSIX and pipes: bytes).
   std::size_t length = 0;
+  // More words followed it on its line: a name with a blank, say, typed
+  // without quotes.
+  bool more_words = false;
 };
 
 // Reads a path answer, leading whitespace skipped, as path_answer.h reads
@@ -81,6 +84,12 @@ struct PathRead {
 // one closed nowhere on it takes the whole line. False when the input
 // ended before a path.
 bool ReadPath(PathRead* path);
+
+// At a terminal, discards what is left of the line typed, its line end
+// included, so that what the screen says of the answer stays on it until
+// the next line is typed; through a pipe or a file, leaves it for the next
+// answer.
+void DiscardRestOfTypedLine();
 
 // True once an answer met the end of input (or an input error).
 bool InputEnded();

@@ -1,6 +1,7 @@
 // What an ending signal (Windows: a console event that ends the process)
 // undoes before the process ends: the file being written is removed, the
-// progress line erased. The program fills it through the guard and the
+// progress line erased, and a line on standard error says what was
+// spared. The program fills it through the guard and the
 // call below; the platform's handlers read it, on whichever thread the
 // signal reaches, through lock-free atomics only.
 #ifndef VELMORA_INTERRUPT_H_
@@ -27,6 +28,26 @@ class RemoveOnInterrupt {
   int slot_ = -1;  // armed: the registry's slot that holds path_
 };
 
+// While armed, an ending signal writes its line on standard error before
+// the process ends: what the interruption spared. One at a time.
+class SayOnInterrupt {
+ public:
+  SayOnInterrupt() = default;
+  SayOnInterrupt(const SayOnInterrupt&) = delete;
+  SayOnInterrupt& operator=(const SayOnInterrupt&) = delete;
+  ~SayOnInterrupt() { Disarm(); }
+
+  // `line` ends with its line end.
+  void Arm(const std::string& line);
+  // Once this returns, no handler uses the line any more; if one is
+  // cleaning up already, the process is ending and this never returns.
+  void Disarm();
+
+ private:
+  std::string line_;
+  bool armed_ = false;
+};
+
 // Whether a progress line is shown, to be erased.
 void EraseOnInterrupt(bool shown);
 
@@ -39,5 +60,7 @@ constexpr int kRemoveSlots = 2;
 const char* PathToRemoveOnInterrupt(int slot);
 // Whether a progress line is shown.
 bool ProgressToEraseOnInterrupt();
+// The line to write on standard error, or nullptr.
+const char* LineToSayOnInterrupt();
 
 #endif  // VELMORA_INTERRUPT_H_

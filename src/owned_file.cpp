@@ -2,15 +2,15 @@
 
 OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
   if (this != &other) {
-    Close();
+    static_cast<void>(Close());
     files_ = other.files_;
     file_ = other.Release();
   }
   return *this;
 }
 
-bool OwnedFile::Close() {
-  if (file_ == kNoFile) return true;
+Status OwnedFile::Close() {
+  if (file_ == kNoFile) return Status();
   return files_->Close(Release());
 }
 

@@ -17,15 +17,14 @@ class OwnedFile {
   OwnedFile& operator=(OwnedFile&& other) noexcept;
   OwnedFile(const OwnedFile&) = delete;
   OwnedFile& operator=(const OwnedFile&) = delete;
-  ~OwnedFile() { Close(); }
+  ~OwnedFile() { static_cast<void>(Close()); }
 
   FileHandle get() const { return file_; }
   bool is_open() const { return file_ != kNoFile; }
 
-  // Closes the file through the file system it came from: false when the
-  // close reported an error (then the file is closed all the same). True
-  // when none is open.
-  bool Close();
+  // Closes the file through the file system it came from: how the close
+  // went (the file is closed all the same). Success when none is open.
+  Status Close();
 
  private:
   FileHandle Release();

@@ -32,11 +32,11 @@ class LinkTable final : public ForwardingFileSystem {
   explicit LinkTable(FileSystem& unused) : ForwardingFileSystem(unused) {}
   std::map<std::string, std::string> links;
 
-  bool ReadLink(const char* path, std::string* target) override {
+  Status ReadLink(const char* path, std::string* target) override {
     const auto found = links.find(path);
-    if (found == links.end()) return false;
+    if (found == links.end()) return Status::Refused(Cause::kOther);
     *target = found->second;
-    return true;
+    return Status();
   }
 };
 

@@ -45,6 +45,11 @@ void HandleEndingSignals();
 // be cut in two.
 void HoldEndingSignals(bool hold);
 
+// While held, the signal of the file size limit (POSIX: SIGXFSZ, `ulimit
+// -f`) does not end the program: a write past the limit fails instead, as
+// a conversion can report. Nothing on Windows.
+void HoldFileSizeSignal(bool hold);
+
 // Reads from the process's standard input, waiting for at least one byte:
 // the count read, 0 at its end, -1 on an error. An input opened non-blocking
 // is waited on, not taken for its end.

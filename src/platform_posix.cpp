@@ -143,6 +143,18 @@ void HoldEndingSignals(bool hold) {
   pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &ending, nullptr);
 }
 
+void HoldFileSizeSignal(bool hold) {
+  static struct sigaction before;
+  if (hold) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &before);
+  } else {
+    sigaction(SIGXFSZ, &before, nullptr);
+  }
+}
+
 long ReadStandardInput(char* buffer, std::size_t size) {
   return static_cast<long>(ReadInput(buffer, size, true));
 }

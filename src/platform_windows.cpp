@@ -104,6 +104,8 @@ void HandleEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 void HoldEndingSignals(bool hold) { events_held.store(hold); }
 
+void HoldFileSizeSignal(bool) {}
+
 long ReadStandardInput(char* buffer, std::size_t size) {
   // The same read on every kind of input but the console, which the line
   // editor reads as Unicode.

@@ -5,6 +5,7 @@
 
 #include "copy_back.h"
 #include "path_names.h"
+#include "platform.h"
 
 namespace {
 
@@ -12,57 +13,66 @@ namespace {
 // name; the program's own standard input, which holds the dialogue; its
 // standard output or error where that is a regular file (a log), which
 // the rest of the dialogue goes to.
-bool IsForbidden(FileSystem& files, const FileInfo& file,
+Status Forbidden(FileSystem& files, const FileInfo& file,
                  const FileInfo& source) {
-  if (SameFile(file, source)) return true;
+  if (SameFile(file, source)) return Status::Refused(Cause::kSourceItself);
   for (int stream = 0; stream < 3; ++stream) {
     FileInfo standard;
-    if (files.DescribeStandardStream(stream, &standard) &&
+    if (files.DescribeStandardStream(stream, &standard).ok() &&
         SameFile(file, standard) && (stream == 0 || standard.regular)) {
-      return true;
+      return Status::Refused(Cause::kOwnStream);
     }
   }
-  return false;
+  return Status();
 }
 
 // Opens the existing destination to read, for the backup of its old
 // content before it is copied over.
-bool OpenOldContent(FileSystem& files, Destination* destination) {
-  destination->old_content =
-      OwnedFile(files, files.OpenForReading(destination->path.c_str()));
+Status OpenOldContent(FileSystem& files, Destination* destination) {
+  FileHandle file = kNoFile;
+  Status status = files.OpenForReading(destination->path.c_str(), &file);
+  destination->old_content = OwnedFile(files, file);
   FileInfo opened;
-  return destination->old_content.is_open() &&
-         files.Describe(destination->old_content.get(), &opened) &&
-         SameFile(opened, destination->kept);
+  if (status.ok()) status = files.Describe(file, &opened);
+  // Another file took its name meanwhile: it cannot be backed up.
+  if (status.ok() && !SameFile(opened, destination->kept)) {
+    status = Status::Refused(Cause::kNotFound);
+  }
+  return status;
 }
 
 // Stages the result beside the final file, to be renamed into place.
-// `*error` tells why it could not.
-bool StageBeside(FileSystem& files, Destination* destination,
-                 OpenError* error) {
+Status StageBeside(FileSystem& files, Destination* destination) {
   return CreateStaged(files, Folder(destination->final_path),
-                      destination->final_path, kToRename, &destination->staged,
-                      error);
+                      destination->final_path, kToRename,
+                      &destination->staged);
 }
 
 // A destination that does not exist yet: a new file, whose bits are the
 // source's as any file created with them in its folder gets them.
-bool OpenNewFile(FileSystem& files, const FileInfo& source,
-                 Destination* destination) {
+Status OpenNewFile(FileSystem& files, const FileInfo& source,
+                   Destination* destination) {
   destination->road = Road::kNewFile;
   destination->final_path = FinalTarget(files, destination->path.c_str());
-  OpenError error = kOpenFailed;
-  if (!StageBeside(files, destination, &error)) return false;
+  const Status staged = StageBeside(files, destination);
+  if (!staged.ok()) return staged;
   destination->permissions = files.NewFilePermissions(
       destination->staged.folder.c_str(), source.permissions & 0777);
-  return true;
+  return staged;
+}
+
+// Whether a folder refused a new file to this user: the file itself may
+// still be written over in place.
+bool FolderRefused(const Status& status) {
+  return status.cause() == Cause::kPermission ||
+         status.cause() == Cause::kReadOnly;
 }
 
 // An existing regular file, described by `info`, to receive `size` bytes:
 // renamed over where its folder allows a new file beside it, else copied
 // over in place, which needs its old content read for the backup.
-bool OpenExistingFile(FileSystem& files, const FileInfo& info,
-                      std::uint64_t size, Destination* destination) {
+Status OpenExistingFile(FileSystem& files, const FileInfo& info,
+                        std::uint64_t size, Destination* destination) {
   destination->final_path = FinalTarget(files, destination->path.c_str());
   destination->kept = info;
   destination->permissions = info.permissions & ~kSetIdBits;
@@ -70,98 +80,122 @@ bool OpenExistingFile(FileSystem& files, const FileInfo& info,
   // can only be copied over.
   FileInfo named;
   const bool has_name =
-      files.DescribePath(destination->final_path.c_str(), &named) &&
+      files.DescribePath(destination->final_path.c_str(), &named).ok() &&
       SameFile(named, info);
-  OpenError error = kOpenNotAllowed;
-  if (has_name && StageBeside(files, destination, &error)) {
-    destination->road = Road::kRename;
-    return true;
+  if (has_name) {
+    const Status beside = StageBeside(files, destination);
+    if (beside.ok()) {
+      destination->road = Road::kRename;
+      return beside;
+    }
+    if (!FolderRefused(beside)) return beside;
   }
-  if (error != kOpenNotAllowed) return false;
   destination->road = Road::kCopyInPlace;
-  return OpenOldContent(files, destination) &&
-         StageInTemporaryFolder(files, destination->final_path, size, nullptr,
+  const Status old_content = OpenOldContent(files, destination);
+  if (!old_content.ok()) return old_content;
+  return StageInTemporaryFolder(files, destination->final_path, size, nullptr,
                                 &destination->staged);
 }
 
 // Gives the complete staged result the destination's permissions and, for
-// an existing one, its owner, group and attributes. False when the result
+// an existing one, its owner, group and attributes. Fails when the result
 // would not let in exactly whom the old file let in.
-bool GiveAccess(FileSystem& files, const Destination& destination) {
+Status GiveAccess(FileSystem& files, const Destination& destination) {
   const FileHandle result = destination.staged.file.get();
   if (destination.road == Road::kNewFile) {
-    files.ApplyPermissions(result, destination.permissions);
-    return true;  // a new file: at most private, never wider
+    // A new file: at most private, never wider.
+    static_cast<void>(files.ApplyPermissions(result, destination.permissions));
+    return Status();
   }
   const FileInfo& kept = destination.kept;
-  return files.ApplyOwner(result, kept.owner, kept.group) &&
-         files.CopyAttributes(destination.file.get(), result) &&
-         files.ApplyPermissions(result, destination.permissions);
+  Status status = files.ApplyOwner(result, kept.owner, kept.group);
+  if (status.ok()) status = files.CopyAttributes(destination.file.get(), result);
+  if (status.ok()) status = files.ApplyPermissions(result, destination.permissions);
+  return status;
 }
 
-// Renames the staged result over the final file.
-bool RenameIntoPlace(FileSystem& files, Destination* destination) {
+// Holds ending signals off for as long as it lives.
+struct HeldSignals {
+  HeldSignals() { HoldEndingSignals(true); }
+  ~HeldSignals() { HoldEndingSignals(false); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+};
+
+// Renames the staged result over the final file. From the moment it takes
+// its place, an interruption has nothing more to say of it.
+Status RenameIntoPlace(FileSystem& files, Destination* destination) {
   StagedFile& staged = destination->staged;
-  if (!NameStaged(files, &staged)) return false;
+  Status status = NameStaged(files, &staged);
+  if (!status.ok()) return status;
   const char* from = staged.path.c_str();
   const char* to = destination->final_path.c_str();
-  if (!(destination->road == Road::kRename ? files.ReplaceExisting(from, to)
-                                           : files.Rename(from, to))) {
-    return false;
-  }
-  KeepStaged(&staged);
-  return true;
+  const HeldSignals held;
+  status = destination->road == Road::kRename ? files.ReplaceExisting(from, to)
+                                              : files.Rename(from, to);
+  if (!status.ok()) return status;
+  ForgetStagedName(&staged);
+  destination->interruption.Disarm();
+  return status;
 }
 
 // Copies the staged result over the existing file, open to read as
 // `old_content`.
-bool CopyIntoPlace(FileSystem& files, Destination* destination) {
+Status CopyIntoPlace(FileSystem& files, Destination* destination) {
   InPlace in_place;
   in_place.file = destination->file.get();
   in_place.old_content = destination->old_content.get();
   in_place.permissions = destination->kept.permissions;
   in_place.final_path = destination->final_path;
   in_place.waiting = destination->waiting;
+  in_place.interruption = &destination->interruption;
   return CopyBack(files, destination->staged, in_place,
                   &destination->kept_backup);
 }
 
 // Puts the complete result in place, on a road that stages it.
-bool Finish(FileSystem& files, Destination* destination) {
+Status Finish(FileSystem& files, Destination* destination) {
   if (destination->road == Road::kCopyInPlace) {
     return CopyIntoPlace(files, destination);
   }
-  const bool access = GiveAccess(files, *destination);
-  if (!files.Sync(destination->staged.file.get())) return false;
-  if (access && RenameIntoPlace(files, destination)) return true;
-  if (destination->road == Road::kNewFile) return false;
+  const Status access = GiveAccess(files, *destination);
+  const Status synced = files.Sync(destination->staged.file.get());
+  if (!synced.ok()) return synced;
+  if (access.ok()) {
+    const Status renamed = RenameIntoPlace(files, destination);
+    if (renamed.ok() || destination->road == Road::kNewFile) return renamed;
+  } else if (destination->road == Road::kNewFile) {
+    return access;
+  }
   // Learnt only now: the result is copied over the old file instead. Its
   // name beside it goes first, so that a run killed during the long copy
   // leaves nothing there.
   UnnameStaged(files, &destination->staged);
-  return OpenOldContent(files, destination) &&
-         CopyIntoPlace(files, destination);
+  const Status old_content = OpenOldContent(files, destination);
+  if (!old_content.ok()) return old_content;
+  return CopyIntoPlace(files, destination);
 }
 
 }  // namespace
 
-bool OpenDestination(FileSystem& files, const char* path,
-                     const FileInfo& source, Destination* destination) {
+Status OpenDestination(FileSystem& files, const char* path,
+                       const FileInfo& source, Destination* destination) {
   destination->path = path;
-  OpenError error = kOpenFailed;
-  OwnedFile existing(files, files.OpenForWriting(path, &error));
-  if (!existing.is_open()) {
-    return error == kOpenMissing && OpenNewFile(files, source, destination);
+  FileHandle file = kNoFile;
+  const Status opened = files.OpenForWriting(path, &file);
+  OwnedFile existing(files, file);
+  if (!opened.ok()) {
+    if (opened.cause() != Cause::kNotFound) return opened;
+    return OpenNewFile(files, source, destination);
   }
   FileInfo info;
-  if (!files.Describe(existing.get(), &info) ||
-      IsForbidden(files, info, source)) {
-    return false;
-  }
+  Status status = files.Describe(existing.get(), &info);
+  if (status.ok()) status = Forbidden(files, info, source);
+  if (!status.ok()) return status;
   destination->file = std::move(existing);
   if (!info.regular) {
     destination->road = Road::kDevice;
-    return true;
+    return Status();
   }
   return OpenExistingFile(files, info, source.size, destination);
 }
@@ -171,15 +205,18 @@ FileHandle WrittenFile(const Destination& destination) {
                                            : destination.staged.file.get();
 }
 
-bool FinishDestination(FileSystem& files, Destination* destination,
-                       bool complete, std::uint64_t length) {
+Status FinishDestination(FileSystem& files, Destination* destination,
+                         const Status& converted, std::uint64_t length) {
   if (destination->road == Road::kDevice) {
-    return destination->file.Close() && complete;
+    const Status closed = destination->file.Close();
+    return converted.ok() ? closed : converted;
   }
   destination->staged.length = length;
-  if (complete) complete = Finish(files, destination);
+  const Status finished =
+      converted.ok() ? Finish(files, destination) : converted;
   DiscardStaged(files, &destination->staged);
-  destination->old_content.Close();
-  destination->file.Close();  // and with it the lock of a copy in place
-  return complete;
+  static_cast<void>(destination->old_content.Close());
+  // And with it the lock of a copy in place.
+  static_cast<void>(destination->file.Close());
+  return finished;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "file_system.h"
+#include "interrupt.h"
 #include "owned_file.h"
 #include "staging.h"
 
@@ -46,29 +47,32 @@ struct Destination {
   std::string kept_backup;   // the old content, kept after a failure
   // Told once when the copy in place waits for another run of the program.
   std::function<void()> waiting;
+  // What an interruption says of the destination, armed by the caller;
+  // disarmed here the moment the result takes its place.
+  SayOnInterrupt interruption;
 };
 
 // Opens, through `files`, what the converted bytes of `source` are written
-// to for the destination named `path`, and chooses its road. False when it
+// to for the destination named `path`, and chooses its road. Fails when it
 // cannot be opened, or must not be written: the source itself under any
-// name, or the program's own standard input, or its standard output or
-// error where that is a regular file; or when it must be copied over in
-// place and cannot be read for its backup.
-bool OpenDestination(FileSystem& files, const char* path,
-                     const FileInfo& source, Destination* destination);
+// name (Cause::kSourceItself), or the program's own standard input, or its
+// standard output or error where that is a regular file
+// (Cause::kOwnStream); or when it must be copied over in place and cannot
+// be read for its backup.
+Status OpenDestination(FileSystem& files, const char* path,
+                       const FileInfo& source, Destination* destination);
 
 // Where the byte loop writes, once the destination is open.
 FileHandle WrittenFile(const Destination& destination);
 
-// Finishes the destination once the byte loop has ended, `complete` when
-// every byte reached it, `length` bytes in all: the result takes the
-// destination's place, with
-// its permissions, owner, group and attributes. Otherwise, or after a
-// failure here, the destination is left as it was and nothing this screen
+// Finishes the destination once the byte loop has ended as `converted`
+// says, `length` bytes in all: the result takes the destination's place,
+// with its permissions, owner, group and attributes. After a failure of the
+// loop or here, the destination is left as it was and nothing this screen
 // made is left, but for its old content where it could not be put back
-// after a failed copy in place: then `kept_backup` names it. True when the
-// result is in place.
-bool FinishDestination(FileSystem& files, Destination* destination,
-                       bool complete, std::uint64_t length);
+// after a failed copy in place: then `kept_backup` names it. Succeeds when
+// the result is in place; else tells the first failure.
+Status FinishDestination(FileSystem& files, Destination* destination,
+                         const Status& converted, std::uint64_t length);
 
 #endif  // VELMORA_REPLACE_H_

@@ -13,91 +13,99 @@ namespace {
 // names while one exists. The name is armed for removal from the moment it
 // may exist.
 template <typename Make>
-bool TryNames(StagedFile* staged, Make make) {
+Status TryNames(StagedFile* staged, Make make) {
   static std::random_device random;
+  Status made;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name =
         TemporaryName(staged->folder, staged->final_path, random());
     staged->cleanup.Arm(name);
-    OpenError error = kOpenFailed;
-    if (make(name.c_str(), &error)) {
+    made = make(name.c_str());
+    if (made.ok()) {
       staged->path = std::move(name);
-      return true;
+      return made;
     }
     staged->cleanup.Disarm();
-    if (error != kOpenExists) return false;
+    if (made.cause() != Cause::kExists) return made;
   }
-  return false;
+  return made;
 }
 
 }  // namespace
 
-bool CreateStaged(FileSystem& files, const std::string& folder,
-                  const std::string& final_path, StagedUse use,
-                  StagedFile* staged, OpenError* error) {
+Status CreateStaged(FileSystem& files, const std::string& folder,
+                    const std::string& final_path, StagedUse use,
+                    StagedFile* staged) {
   staged->folder = folder;
   staged->final_path = final_path;
-  staged->file = OwnedFile(files, files.CreateUnnamed(folder.c_str(), error));
-  if (staged->file.is_open()) return true;
-  if (*error == kOpenNotAllowed) return false;
+  FileHandle file = kNoFile;
+  const Status unnamed = files.CreateUnnamed(folder.c_str(), &file);
+  staged->file = OwnedFile(files, file);
+  if (unnamed.ok()) return unnamed;
+  if (unnamed.cause() != Cause::kUnsupported) return unnamed;
   // No unnamed files here: a hidden name.
-  if (!TryNames(staged, [&](const char* path, OpenError* made) {
-        staged->file = OwnedFile(files, files.CreateNew(path, made));
-        *error = *made;
-        return staged->file.is_open();
-      })) {
-    return false;
-  }
+  const Status named = TryNames(staged, [&](const char* path) {
+    FileHandle created = kNoFile;
+    const Status status = files.CreateNew(path, &created);
+    staged->file = OwnedFile(files, created);
+    return status;
+  });
+  if (!named.ok()) return named;
   // The open file outlives its name: then nothing is left behind.
   if (use == kToReadBack) UnnameStaged(files, staged);
-  return true;
+  return named;
 }
 
 void UnnameStaged(FileSystem& files, StagedFile* staged) {
   if (!staged->path.empty() && files.ReadsUnnamed(staged->file.get()) &&
-      files.Remove(staged->path.c_str())) {
-    KeepStaged(staged);
+      files.Remove(staged->path.c_str()).ok()) {
+    ForgetStagedName(staged);
   }
 }
 
-bool StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
-                            std::uint64_t size,
-                            const std::function<bool(FileHandle)>& fill,
-                            StagedFile* staged) {
+Status StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
+                              std::uint64_t size,
+                              const std::function<Status(FileHandle)>& fill,
+                              StagedFile* staged) {
   const std::vector<std::string> folders = files.TemporaryFolders();
+  // With no folder at all, nothing could be made.
+  Status last = Status::Refused(Cause::kNotFound);
   for (const std::string& folder : folders) {
-    OpenError error = kOpenFailed;
-    if (!CreateStaged(files, folder, final_path, kToReadBack, staged, &error)) {
-      continue;
-    }
-    if (files.Reserve(staged->file.get(), size) &&
-        (!fill || fill(staged->file.get()))) {
+    last = CreateStaged(files, folder, final_path, kToReadBack, staged);
+    if (!last.ok()) continue;
+    last = files.Reserve(staged->file.get(), size);
+    if (last.ok() && fill) last = fill(staged->file.get());
+    if (last.ok()) {
       if (fill) staged->length = size;
-      return true;
+      return last;
     }
     DiscardStaged(files, staged);  // a folder too full for it
   }
-  return false;
+  return last;
 }
 
-bool NameStaged(FileSystem& files, StagedFile* staged) {
-  if (!staged->path.empty()) return true;
-  return TryNames(staged, [&](const char* path, OpenError* made) {
-    if (files.NameUnnamed(staged->file.get(), path)) return true;
+Status NameStaged(FileSystem& files, StagedFile* staged) {
+  if (!staged->path.empty()) return Status();
+  return TryNames(staged, [&](const char* path) {
+    const Status named = files.NameUnnamed(staged->file.get(), path);
+    if (named.ok()) return named;
     // A name already there, or none to be given.
     FileInfo there;
-    *made = files.DescribePath(path, &there) ? kOpenExists : kOpenFailed;
-    return false;
+    return files.DescribePath(path, &there).ok()
+               ? Status::Refused(Cause::kExists)
+               : named;
   });
 }
 
 void DiscardStaged(FileSystem& files, StagedFile* staged) {
-  staged->file.Close();
-  if (!staged->path.empty()) files.Remove(staged->path.c_str());
-  KeepStaged(staged);
+  static_cast<void>(staged->file.Close());
+  if (!staged->path.empty()) {
+    static_cast<void>(files.Remove(staged->path.c_str()));
+  }
+  ForgetStagedName(staged);
 }
 
-void KeepStaged(StagedFile* staged) {
+void ForgetStagedName(StagedFile* staged) {
   staged->path.clear();
   staged->cleanup.Disarm();
 }

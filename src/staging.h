@@ -29,27 +29,28 @@ struct StagedFile {
 enum StagedUse { kToRename, kToReadBack };
 
 // Creates a staged file through `files` in `folder` (ending with a
-// separator; empty: the current folder), unnamed where the system allows, else
-// under a hidden name that says that it stands for `final_path`'s file. One
-// only read back loses that name at once, where its file system can still read
-// it unnamed. False when the folder allows none (*error: kOpenNotAllowed) or it
-// cannot be made.
-bool CreateStaged(FileSystem& files, const std::string& folder,
-                  const std::string& final_path, StagedUse use,
-                  StagedFile* staged, OpenError* error);
+// separator; empty: the current folder), unnamed where the system allows,
+// else under a hidden name that says that it stands for `final_path`'s
+// file. One only read back loses that name at once, where its file system
+// can still read it unnamed. Fails as the folder refused it (a folder that
+// allows no new file: Cause::kPermission).
+Status CreateStaged(FileSystem& files, const std::string& folder,
+                    const std::string& final_path, StagedUse use,
+                    StagedFile* staged);
 
 // Stages a file to read back, standing for `final_path`'s, in the first
 // temporary folder that takes `size` bytes: the room reserved, then `fill`
 // (when given) writing them all, which its length then says; a folder that
-// proves too full is passed over for the next. False when none takes them.
-bool StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
-                            std::uint64_t size,
-                            const std::function<bool(FileHandle)>& fill,
-                            StagedFile* staged);
+// proves too full is passed over for the next. Fails as the last folder
+// tried did, when none takes them.
+Status StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
+                              std::uint64_t size,
+                              const std::function<Status(FileHandle)>& fill,
+                              StagedFile* staged);
 
 // Gives an unnamed staged file a hidden name in its folder, ready to be
-// renamed; true at once when it has one.
-bool NameStaged(FileSystem& files, StagedFile* staged);
+// renamed; succeeds at once when it has one.
+Status NameStaged(FileSystem& files, StagedFile* staged);
 
 // Takes its name off, where its file system can still read it unnamed,
 // so that a run killed from now on leaves nothing behind.
@@ -58,7 +59,8 @@ void UnnameStaged(FileSystem& files, StagedFile* staged);
 // Closes it and removes its name, if it has one. The staged file is gone.
 void DiscardStaged(FileSystem& files, StagedFile* staged);
 
-// Forgets its name once it has taken the destination's place, or is kept.
-void KeepStaged(StagedFile* staged);
+// Forgets its name, no longer to be removed, whether or not it still has
+// it: it took the destination's place, was kept, or lost it meanwhile.
+void ForgetStagedName(StagedFile* staged);
 
 #endif  // VELMORA_STAGING_H_

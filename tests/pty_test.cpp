@@ -76,7 +76,9 @@ TEST_F(PtyTest, EveryLineTypedIsAnsweredAtOnce) {
       {"missing source file",
        {{"4\n", "deja crypte\r\n>"},
         {folder + "/missing.vel\n",
-         "Le fichier existe t'il?\r\n\r\n0)Menu - 1)Quitter\r\n>"}}},
+         "Le fichier existe t'il?\r\nvelmora : " + folder +
+             "/missing.vel : fichier introuvable\r\n\r\n0)Menu - "
+             "1)Quitter\r\n>"}}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -13,8 +13,10 @@
 # CASE/args, when present, holds the program's arguments, one a line.
 # CASE/pipe, when present, sends the input through a pipe rather than from
 # a file. CASE/stdout-to, when present, names where standard output goes
-# instead ("closed": nowhere, it is closed); then it is not compared, and
-# standard error must equal CASE/stderr.
+# instead ("closed": nowhere, it is closed); then it is not compared.
+# Standard error must equal CASE/stderr where there is one (the lines that
+# say which file failed and why), or what CASE/make-stderr writes (bash,
+# for one too large to keep), and be empty where there is neither.
 #
 # Usage: run_case.sh CASE PROGRAM [ARGS...]
 # With E2E_CRLF=1 the program's line ends are expected as CR LF (a Windows
@@ -79,6 +81,12 @@ if [ "${E2E_UPDATE:-0}" = 1 ]; then
   [ "${E2E_CRLF:-0}" = 1 ] && fail "update the cases from a POSIX build"
   [ -f "$case_dir/stdout-to" ] || cp "$results/stdout" "$case_dir/output"
   echo "$status" >"$case_dir/status"
+  if [ -f "$case_dir/make-stderr" ]; then :
+  elif [ -s "$results/stderr" ]; then
+    cp "$results/stderr" "$case_dir/stderr"
+  else
+    rm -f "$case_dir/stderr"
+  fi
 fi
 
 # The whole standard output, byte for byte, unless it went elsewhere.
@@ -100,7 +108,11 @@ if [ ! -f "$case_dir/stdout-to" ]; then
 fi
 read -r want_status <"$case_dir/status"
 [ "$status" = "$want_status" ] || fail "exit status $status, expected $want_status"
-if [ -f "$case_dir/stderr" ]; then
+if [ -f "$case_dir/make-stderr" ]; then
+  bash "$case_dir/make-stderr" >"$results/expected-stderr" || fail "make-stderr failed"
+  cmp -s "$results/expected-stderr" "$results/stderr" ||
+    fail "standard error: $(head -c 4000 "$results/stderr")"
+elif [ -f "$case_dir/stderr" ]; then
   cmp -s "$case_dir/stderr" "$results/stderr" ||
     fail "standard error: $(head -c 4000 "$results/stderr")"
 elif [ -s "$results/stderr" ]; then

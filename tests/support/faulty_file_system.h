@@ -1,13 +1,14 @@
-// The file system the file work's tests give it: the system's, with every
-// call counted by its name and any of them failing at a chosen occurrence,
-// and faults of a scenario besides: reads or writes that fail after a
-// budget of bytes, folders that allow no new file or have no room, a
-// system without unnamed files, a file system that reads a file through
-// its name alone, a destination that cannot be renamed over or read.
+// The file system the file work's tests give it: another one (the
+// system's, or one in memory), with every call counted by its name and any
+// of them failing at a chosen occurrence, and faults of a scenario besides:
+// reads or writes that fail after a budget of bytes, folders that allow no
+// new file or have no room, a system without unnamed files, a file system
+// that reads a file through its name alone, one that gives back fewer bytes
+// than a file holds, a destination that cannot be renamed over or read. It
+// asks the file system below it alone about files, so that it works over
+// any.
 #ifndef VELMORA_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
 #define VELMORA_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,10 +43,23 @@ struct Faults {
   std::vector<std::string> temporary_folders;  // the system's, as given
 };
 
+// The failure that a call failing at its chosen occurrence meets, and
+// those of the scenario's faults: what each means, and an error number.
+inline constexpr int kInjectedError = 71;  // EPROTO on Linux: no other call
+                                           // of the file work meets it
+inline Status Injected(const char* call) {
+  return Status::SystemError(call, kInjectedError, Cause::kOther);
+}
+inline Status NoRoom(const char* call) {
+  return Status::SystemError(call, 28, Cause::kNoSpace);
+}
+inline Status NotAllowed(const char* call) {
+  return Status::SystemError(call, 13, Cause::kPermission);
+}
+
 class FaultyFileSystem final : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& system)
-      : ForwardingFileSystem(system) {}
+  explicit FaultyFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   Faults faults;
 
@@ -82,59 +96,78 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     faults = Faults();
   }
 
-  FileHandle OpenForReading(const char* path) override {
-    if (Fails(__func__) || faults.unreadable == path) return kNoFile;
-    return inner_.OpenForReading(path);
+  Status OpenForReading(const char* path, FileHandle* file) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (faults.unreadable == path) return NotAllowed("open");
+    return inner_.OpenForReading(path, file);
   }
-  FileHandle CreateNew(const char* path, OpenError* error) override {
-    if (Fails(__func__)) return kNoFile;
-    if (Refused(path)) {
-      *error = kOpenNotAllowed;
-      return kNoFile;
-    }
-    return Made(inner_.CreateNew(path, error), path);
+  Status CreateNew(const char* path, FileHandle* file) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (Refused(path)) return NotAllowed("open");
+    const Status made = inner_.CreateNew(path, file);
+    if (made.ok()) Made(*file, path);
+    return made;
   }
-  FileHandle CreateUnnamed(const char* folder, OpenError* error) override {
-    if (Fails(__func__)) return kNoFile;
-    if (faults.no_unnamed || Refused(folder)) {
-      *error = faults.no_unnamed ? kOpenUnsupported : kOpenNotAllowed;
-      return kNoFile;
-    }
-    return Made(inner_.CreateUnnamed(folder, error), folder);
+  Status CreateUnnamed(const char* folder, FileHandle* file) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (faults.no_unnamed) return Status::Refused(Cause::kUnsupported);
+    if (Refused(folder)) return NotAllowed("open");
+    const Status made = inner_.CreateUnnamed(folder, file);
+    if (made.ok()) Made(*file, folder);
+    return made;
   }
-  long Read(FileHandle file, unsigned char* data, std::size_t size) override {
-    if (Fails(__func__) || Unreadable(file)) return -1;
+  Status Read(FileHandle file, unsigned char* data, std::size_t size,
+              std::size_t* read) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (Unreadable(file)) return Injected("read");
     const std::size_t allowed = Spend(&faults.read_budget, size);
-    if (allowed == 0 && size > 0) return -1;
-    return inner_.Read(file, data, allowed);
+    if (allowed == 0 && size > 0) return Injected("read");
+    return inner_.Read(file, data, allowed, read);
   }
-  bool Write(FileHandle file, const unsigned char* data,
-             std::size_t size) override {
-    if (Fails(__func__) || InFullFolder(file)) return false;
+  Status Write(FileHandle file, const unsigned char* data,
+               std::size_t size) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (InFullFolder(file)) return NoRoom("write");
     Wrote(file, true);
     const std::size_t allowed = Spend(&faults.write_budget, size);
-    return inner_.Write(file, data, allowed) && allowed == size;
+    const Status written = inner_.Write(file, data, allowed);
+    return written.ok() && allowed < size ? NoRoom("write") : written;
   }
-  long ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
-              std::size_t size) override {
-    if (Fails(__func__) || Unreadable(file)) return -1;
+  Status ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+                std::size_t size, std::size_t* read) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (Unreadable(file)) return Injected("pread");
     const std::uint64_t end = ReadableEnd(file);
-    if (offset >= end) return 0;
+    if (offset >= end) {
+      *read = 0;
+      return Status();
+    }
     size = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
-    return inner_.ReadAt(file, offset, data, size);
+    return inner_.ReadAt(file, offset, data, size, read);
   }
-  bool WriteAt(FileHandle file, std::uint64_t offset, const unsigned char* data,
-               std::size_t size) override {
-    if (Fails(__func__) || InFullFolder(file)) return false;
+  Status WriteAt(FileHandle file, std::uint64_t offset,
+                 const unsigned char* data, std::size_t size) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (InFullFolder(file)) return NoRoom("pwrite");
     Wrote(file, false);
     const std::size_t allowed = Spend(&faults.write_at_budget, size);
-    return inner_.WriteAt(file, offset, data, allowed) && allowed == size;
+    const Status written = inner_.WriteAt(file, offset, data, allowed);
+    return written.ok() && allowed < size ? NoRoom("pwrite") : written;
   }
-  bool Reserve(FileHandle file, std::uint64_t size) override {
-    if (Fails(__func__) || (size > 0 && InFullFolder(file))) return false;
+  Status Reserve(FileHandle file, std::uint64_t size) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (size > 0 && InFullFolder(file)) return NoRoom("fallocate");
     return inner_.Reserve(file, size);
   }
-  bool Close(FileHandle file) override {
+  Status Close(FileHandle file) override {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       in_full_folder_.erase(file);
@@ -142,12 +175,14 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     }
     return ForwardingFileSystem::Close(file);
   }
-  bool ReplaceExisting(const char* from, const char* to) override {
-    if (Fails(__func__) || faults.rename_refused) return false;
+  Status ReplaceExisting(const char* from, const char* to) override {
+    const Status fault = Fault(__func__);
+    if (!fault.ok()) return fault;
+    if (faults.rename_refused) return NotAllowed("rename");
     return inner_.ReplaceExisting(from, to);
   }
   std::vector<std::string> TemporaryFolders() override {
-    if (Fails(__func__)) return {};
+    if (!Fault(__func__).ok()) return {};
     std::vector<std::string> folders = faults.temporary_folders;
     if (!faults.full_folder.empty()) {
       folders.insert(folders.begin(), faults.full_folder);
@@ -155,15 +190,17 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     return folders;
   }
   bool ReadsUnnamed(FileHandle file) override {
-    if (Fails(__func__) || faults.unnamed_unreadable) return false;
+    if (!Fault(__func__).ok() || faults.unnamed_unreadable) return false;
     return inner_.ReadsUnnamed(file);
   }
 
  protected:
-  bool Fails(const char* call) override {
+  Status Fault(const char* call) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     const int count = ++counts_[call];
-    return call == failing_call_ && count == failing_occurrence_;
+    return call == failing_call_ && count == failing_occurrence_
+               ? Injected(call)
+               : Status();
   }
 
  private:
@@ -178,17 +215,16 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   bool Refused(const std::string& path) const {
     const std::string& folder = faults.refuse_in;
     return !folder.empty() && path.rfind(folder, 0) == 0 &&
-           path.find('/', folder.size()) == std::string::npos;
+           path.find_first_of("/\\", folder.size()) == std::string::npos;
   }
 
   // Takes note of a file made in the full folder.
-  FileHandle Made(FileHandle file, const std::string& where) {
+  void Made(FileHandle file, const std::string& where) {
     const std::string& full = faults.full_folder;
-    if (file != kNoFile && !full.empty() && where.rfind(full, 0) == 0) {
+    if (!full.empty() && where.rfind(full, 0) == 0) {
       const std::lock_guard<std::mutex> lock(mutex_);
       in_full_folder_.insert(file);
     }
-    return file;
   }
 
   bool InFullFolder(FileHandle file) const {
@@ -198,35 +234,35 @@ class FaultyFileSystem final : public ForwardingFileSystem {
 
   // Takes note of a handle written through, and of the byte loop's result.
   void Wrote(FileHandle file, bool result) {
-    struct stat status;
-    const bool described = fstat(static_cast<int>(file), &status) == 0;
+    FileInfo info;
+    const bool described = inner_.Describe(file, &info).ok();
     const std::lock_guard<std::mutex> lock(mutex_);
     writers_.insert(file);
-    if (result && described) results_.insert(status.st_ino);
+    if (result && described) results_.insert(info.index);
   }
 
   // Where reading `file` stops short, as the faults have it: its size, less
   // what the file system keeps back.
   std::uint64_t ReadableEnd(FileHandle file) const {
-    struct stat status;
-    if (fstat(static_cast<int>(file), &status) != 0) return UINT64_MAX;
-    const auto size = static_cast<std::uint64_t>(status.st_size);
+    FileInfo info;
+    if (!inner_.Describe(file, &info).ok()) return UINT64_MAX;
     std::size_t short_by = 0;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (writers_.count(file) != 0) short_by = faults.read_back_short_by;
-      if (results_.count(status.st_ino) != 0) {
+      if (results_.count(info.index) != 0) {
         short_by = std::max(short_by, faults.result_reads_short_by);
       }
     }
-    return short_by == 0 ? UINT64_MAX : size - std::min<std::uint64_t>(size, short_by);
+    return short_by == 0 ? UINT64_MAX
+                         : info.size - std::min<std::uint64_t>(info.size, short_by);
   }
 
   // Whether `file` has lost its last name where that makes it unreadable.
   bool Unreadable(FileHandle file) const {
-    struct stat status;
-    return faults.unnamed_unreadable &&
-           fstat(static_cast<int>(file), &status) == 0 && status.st_nlink == 0;
+    FileInfo info;
+    return faults.unnamed_unreadable && inner_.Describe(file, &info).ok() &&
+           info.links == 0;
   }
 
   mutable std::mutex mutex_;
@@ -234,8 +270,8 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   std::string failing_call_;
   int failing_occurrence_ = 0;
   std::set<FileHandle> in_full_folder_;
-  std::set<FileHandle> writers_;  // handles written through
-  std::set<ino_t> results_;       // files the byte loop wrote
+  std::set<FileHandle> writers_;       // handles written through
+  std::set<std::uint64_t> results_;    // files the byte loop wrote, by index
 };
 
 #endif  // VELMORA_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "file_system.h"
@@ -17,106 +16,134 @@ class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  FileHandle OpenForReading(const char* path) override {
-    return Fails(__func__) ? kNoFile : inner_.OpenForReading(path);
+  Status OpenForReading(const char* path, FileHandle* file) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.OpenForReading(path, file) : fault;
   }
-  FileHandle OpenForWriting(const char* path, OpenError* error) override {
-    return Fails(__func__) ? kNoFile : inner_.OpenForWriting(path, error);
+  Status OpenForWriting(const char* path, FileHandle* file) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.OpenForWriting(path, file) : fault;
   }
-  FileHandle CreateNew(const char* path, OpenError* error) override {
-    return Fails(__func__) ? kNoFile : inner_.CreateNew(path, error);
+  Status CreateNew(const char* path, FileHandle* file) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.CreateNew(path, file) : fault;
   }
-  FileHandle CreateUnnamed(const char* folder, OpenError* error) override {
-    return Fails(__func__) ? kNoFile : inner_.CreateUnnamed(folder, error);
+  Status CreateUnnamed(const char* folder, FileHandle* file) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.CreateUnnamed(folder, file) : fault;
   }
-  bool NameUnnamed(FileHandle file, const char* path) override {
-    return !Fails(__func__) && inner_.NameUnnamed(file, path);
+  Status NameUnnamed(FileHandle file, const char* path) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.NameUnnamed(file, path) : fault;
   }
-  bool Describe(FileHandle file, FileInfo* info) override {
-    return !Fails(__func__) && inner_.Describe(file, info);
+  Status Describe(FileHandle file, FileInfo* info) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.Describe(file, info) : fault;
   }
-  bool DescribePath(const char* path, FileInfo* info) override {
-    return !Fails(__func__) && inner_.DescribePath(path, info);
+  Status DescribePath(const char* path, FileInfo* info) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.DescribePath(path, info) : fault;
   }
-  bool DescribeStandardStream(int stream, FileInfo* info) override {
-    return !Fails(__func__) && inner_.DescribeStandardStream(stream, info);
+  Status DescribeStandardStream(int stream, FileInfo* info) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.DescribeStandardStream(stream, info) : fault;
   }
-  long Read(FileHandle file, unsigned char* data, std::size_t size) override {
-    return Fails(__func__) ? -1 : inner_.Read(file, data, size);
+  Status Read(FileHandle file, unsigned char* data, std::size_t size,
+              std::size_t* read) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.Read(file, data, size, read) : fault;
   }
-  bool Write(FileHandle file, const unsigned char* data,
-             std::size_t size) override {
-    return !Fails(__func__) && inner_.Write(file, data, size);
-  }
-  long ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
-              std::size_t size) override {
-    return Fails(__func__) ? -1 : inner_.ReadAt(file, offset, data, size);
-  }
-  bool WriteAt(FileHandle file, std::uint64_t offset, const unsigned char* data,
+  Status Write(FileHandle file, const unsigned char* data,
                std::size_t size) override {
-    return !Fails(__func__) && inner_.WriteAt(file, offset, data, size);
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.Write(file, data, size) : fault;
   }
-  bool Reserve(FileHandle file, std::uint64_t size) override {
-    return !Fails(__func__) && inner_.Reserve(file, size);
+  Status ReadAt(FileHandle file, std::uint64_t offset, unsigned char* data,
+                std::size_t size, std::size_t* read) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.ReadAt(file, offset, data, size, read) : fault;
   }
-  bool SetLength(FileHandle file, std::uint64_t size) override {
-    return !Fails(__func__) && inner_.SetLength(file, size);
+  Status WriteAt(FileHandle file, std::uint64_t offset,
+                 const unsigned char* data, std::size_t size) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.WriteAt(file, offset, data, size) : fault;
   }
-  bool ApplyPermissions(FileHandle file, unsigned permissions) override {
-    return !Fails(__func__) && inner_.ApplyPermissions(file, permissions);
+  Status Reserve(FileHandle file, std::uint64_t size) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.Reserve(file, size) : fault;
   }
-  bool ApplyOwner(FileHandle file, long owner, long group) override {
-    return !Fails(__func__) && inner_.ApplyOwner(file, owner, group);
+  Status SetLength(FileHandle file, std::uint64_t size) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.SetLength(file, size) : fault;
   }
-  bool Sync(FileHandle file) override {
-    return !Fails(__func__) && inner_.Sync(file);
+  Status ApplyPermissions(FileHandle file, unsigned permissions) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.ApplyPermissions(file, permissions) : fault;
   }
-  bool Close(FileHandle file) override {
+  Status ApplyOwner(FileHandle file, long owner, long group) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.ApplyOwner(file, owner, group) : fault;
+  }
+  Status Sync(FileHandle file) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.Sync(file) : fault;
+  }
+  Status Close(FileHandle file) override {
     // A close that fails has closed the file all the same.
-    const bool fails = Fails(__func__);
-    return inner_.Close(file) && !fails;
+    const Status fault = Fault(__func__);
+    const Status closed = inner_.Close(file);
+    return fault.ok() ? closed : fault;
   }
-  bool CopyAttributes(FileHandle from, FileHandle to) override {
-    return !Fails(__func__) && inner_.CopyAttributes(from, to);
+  Status CopyAttributes(FileHandle from, FileHandle to) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.CopyAttributes(from, to) : fault;
   }
-  bool Rename(const char* from, const char* to) override {
-    return !Fails(__func__) && inner_.Rename(from, to);
+  Status Rename(const char* from, const char* to) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.Rename(from, to) : fault;
   }
-  bool ReplaceExisting(const char* from, const char* to) override {
-    return !Fails(__func__) && inner_.ReplaceExisting(from, to);
+  Status ReplaceExisting(const char* from, const char* to) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.ReplaceExisting(from, to) : fault;
   }
-  bool Remove(const char* path) override {
-    return !Fails(__func__) && inner_.Remove(path);
+  Status Remove(const char* path) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.Remove(path) : fault;
   }
-  bool ReadLink(const char* path, std::string* target) override {
-    return !Fails(__func__) && inner_.ReadLink(path, target);
+  Status ReadLink(const char* path, std::string* target) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.ReadLink(path, target) : fault;
   }
   std::vector<std::string> TemporaryFolders() override {
-    if (Fails(__func__)) return {};  // no temporary folder at all
+    if (!Fault(__func__).ok()) return {};  // no temporary folder at all
     return inner_.TemporaryFolders();
   }
   unsigned NewFilePermissions(const char* folder, unsigned requested) override {
     // Bits that could not be learnt: the owner's alone.
-    return Fails(__func__) ? 0600
-                           : inner_.NewFilePermissions(folder, requested);
+    if (!Fault(__func__).ok()) return 0600;
+    return inner_.NewFilePermissions(folder, requested);
   }
-  FileHandle OpenAgain(FileHandle file, const char* path) override {
-    return Fails(__func__) ? kNoFile : inner_.OpenAgain(file, path);
+  Status OpenAgain(FileHandle file, const char* path,
+                   FileHandle* again) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.OpenAgain(file, path, again) : fault;
   }
-  bool Lock(FileHandle file) override {
-    return !Fails(__func__) && inner_.Lock(file);
+  Status Lock(FileHandle file) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.Lock(file) : fault;
   }
-  bool TryLock(FileHandle file, bool* busy) override {
-    return !Fails(__func__) && inner_.TryLock(file, busy);
+  Status TryLock(FileHandle file) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.TryLock(file) : fault;
   }
   bool ReadsUnnamed(FileHandle file) override {
-    return !Fails(__func__) && inner_.ReadsUnnamed(file);
+    return Fault(__func__).ok() && inner_.ReadsUnnamed(file);
   }
 
  protected:
-  // Asked before each call, with its name: true makes it fail without
-  // reaching the inner file system. Here none fails.
-  virtual bool Fails(const char* /*call*/) { return false; }
+  // Asked before each call, with its name: a failure makes the call fail
+  // so, without reaching the inner file system. Here none fails.
+  virtual Status Fault(const char* /*call*/) { return Status(); }
 
   FileSystem& inner_;
 };
