@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iostream>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "byte_pipeline.h"
@@ -79,7 +81,10 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
                      << occurrence << " of " << n);
         prepare();
         files_.FailAt(call, occurrence);
+        std::ostringstream error;
+        std::streambuf* const saved = std::cerr.rdbuf(error.rdbuf());
         const auto [screen, status] = Encrypt(source_);
+        std::cerr.rdbuf(saved);
         EXPECT_GE(files_.Count(call), occurrence) << "never failed";
         EXPECT_TRUE(ReadAll(source_) == plain) << "the source changed";
         std::set<std::string> listing = near_before_;
@@ -92,6 +97,16 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
           // A source that failed leaves the rest of the dialogue to the
           // menus; the failure is remembered all the same.
           EXPECT_TRUE(FailureReported()) << screen;
+          // The failure injected reaches the screen: standard error says
+          // what it was, after the file's name. (No temporary folder at
+          // all is no failed call: there is no folder to be found.)
+          const std::string reason =
+              call == "TemporaryFolders"
+                  ? std::string(" : fichier introuvable\n")
+                  : " : erreur du systeme : " +
+                        SystemErrorText(kInjectedError) + "\n";
+          EXPECT_NE(error.str().find(reason), std::string::npos)
+              << error.str();
           if (screen.find("existe t'il?") == std::string::npos) {
             EXPECT_EQ(status, 2) << screen;
           }

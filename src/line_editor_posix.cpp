@@ -33,7 +33,9 @@
 struct LineEditor {
   FILE* drawn = nullptr;  // writes to the console's writer
   EditLine* edit = nullptr;
-  HistoryW* history = nullptr;
+  // The lines typed in this run, one history a kind of answer: Up at a
+  // path recalls paths, at a number numbers.
+  HistoryW* histories[3] = {};
   std::wstring prompt;    // drawn before the line
   std::string undecoded;  // bytes read that make no character yet
   std::wstring decoded;   // characters read, not yet handed to the library
@@ -43,7 +45,9 @@ struct LineEditor {
 
 void LineEditorCloser::operator()(LineEditor* editor) const {
   if (editor->edit != nullptr) el_end(editor->edit);
-  if (editor->history != nullptr) history_wend(editor->history);
+  for (HistoryW* history : editor->histories) {
+    if (history != nullptr) history_wend(history);
+  }
   if (editor->drawn != nullptr) std::fclose(editor->drawn);
   delete editor;
 }
@@ -271,15 +275,17 @@ LineEditorHandle OpenLineEditor() {
   if (editor->drawn == nullptr) return nullptr;
   editor->edit = el_init_fd("velmora", stdin, editor->drawn, editor->drawn,
                             STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
-  editor->history = history_winit();
-  if (editor->edit == nullptr || editor->history == nullptr) return nullptr;
-  HistEventW event;
-  history_w(editor->history, &event, H_SETSIZE, 100);
-  history_w(editor->history, &event, H_SETUNIQUE, 1);
+  if (editor->edit == nullptr) return nullptr;
+  for (HistoryW*& history : editor->histories) {
+    history = history_winit();
+    if (history == nullptr) return nullptr;
+    HistEventW event;
+    history_w(history, &event, H_SETSIZE, 100);
+    history_w(history, &event, H_SETUNIQUE, 1);
+  }
   EditLine* edit = editor->edit;
   el_set(edit, EL_CLIENTDATA, editor.get());
   el_set(edit, EL_SIGNAL, 0);
-  el_wset(edit, EL_HIST, history_w, editor->history);
   el_wset(edit, EL_PROMPT, Prompt);
   el_wset(edit, EL_GETCFN, ReadCharacter);
   BindKeys(edit);
@@ -302,6 +308,8 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
   editor->modes_noted = false;
   el_set(edit, EL_BIND, "^I",
          kind == AnswerKind::kPath ? "velmora-complete" : "ed-insert", nullptr);
+  HistoryW* history = editor->histories[static_cast<int>(kind)];
+  el_wset(edit, EL_HIST, history_w, history);
   if (!HoldTerminal(kWaitForInput)) return false;
   // No echo from here on: the library draws the prompt before it sets its
   // own modes, and a line typed as soon as the prompt shows would otherwise
@@ -317,7 +325,7 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
   const std::wstring entry = text.substr(0, text.find(L'\n'));
   if (!entry.empty()) {
     HistEventW event;
-    history_w(editor->history, &event, H_ENTER, entry.c_str());
+    history_w(history, &event, H_ENTER, entry.c_str());
   }
   *line = Bytes(text);
   return true;

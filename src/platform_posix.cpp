@@ -48,8 +48,16 @@ bool WriteStandardOutput(const char* data, std::size_t size) {
   return WriteFully(STDOUT_FILENO, data, size, nullptr);
 }
 
-// Async-signal-safe: restores the terminal, erases the progress line and
-// removes the file being written, then ends the process by the same signal.
+// The length of a string, as a signal handler may take it.
+std::size_t LengthOf(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+// Async-signal-safe: restores the terminal, erases the progress line,
+// says on standard error what the interruption spared and removes the file
+// being written, then ends the process by the same signal.
 // SIGTTOU is held off meanwhile, so that a program stopped or in the
 // background gives the terminal back instead of being stopped again by it.
 // The cleanup runs once: a second ending signal, on this thread or
@@ -59,6 +67,9 @@ extern "C" void OnEndingSignal(int sig) {
     GiveTerminalBackOnSignal();
     if (ProgressToEraseOnInterrupt()) {
       WriteStandardOutput(kEraseStatus, sizeof kEraseStatus - 1);
+    }
+    if (const char* line = LineToSayOnInterrupt()) {
+      WriteFully(STDERR_FILENO, line, LengthOf(line), nullptr);
     }
     for (int slot = 0; slot < kRemoveSlots; ++slot) {
       if (const char* path = PathToRemoveOnInterrupt(slot)) unlink(path);

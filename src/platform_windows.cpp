@@ -47,6 +47,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     }
   }
   if (ProgressToEraseOnInterrupt()) SystemTerminal().EraseStatus();
+  // The handler runs on a thread of its own: no signal's limits here.
+  if (const char* line = LineToSayOnInterrupt()) {
+    SystemTerminal().WriteError(line);
+  }
   return FALSE;  // the default handler then ends the process
 }
 

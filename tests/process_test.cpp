@@ -79,14 +79,20 @@ class Child {
 };
 
 // Starts the program in `folder` reading `input`, with the ending signals
-// at their default action whatever this test inherited.
-pid_t Start(const std::string& folder, int input) {
+// at their default action whatever this test inherited; its standard
+// error into `error` when given.
+pid_t Start(const std::string& folder, int input,
+            const std::string& error = "") {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
     dup2(input, STDIN_FILENO);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
+    if (!error.empty()) {
+      const int to = open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(to, STDERR_FILENO);
+    }
     const rlimit no_core = {0, 0};  // SIGQUIT must not leave a core file
     setrlimit(RLIMIT_CORE, &no_core);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
@@ -97,10 +103,11 @@ pid_t Start(const std::string& folder, int input) {
 }
 
 // Starts the program in `folder` with `dialogue` on its standard input.
-pid_t Start(const std::string& folder, const std::string& dialogue) {
+pid_t Start(const std::string& folder, const std::string& dialogue,
+            const std::string& error = "") {
   int input[2];
   if (pipe(input) != 0) return -1;
-  const pid_t pid = Start(folder, input[0]);
+  const pid_t pid = Start(folder, input[0], error);
   close(input[0]);
   const ssize_t written = write(input[1], dialogue.data(), dialogue.size());
   static_cast<void>(written);
@@ -118,6 +125,25 @@ bool WaitForPollOfStandardInput(pid_t pid) {
     long number = -1;
     call >> number;
     if (number == SYS_poll || number == SYS_ppoll) return true;
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Waits until the program waits for more of its standard input; false
+// after 10 s, or when it ended.
+bool WaitForPollOrReadOfStandardInput(pid_t pid) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    call >> number >> descriptor;
+    if ((number == SYS_read && descriptor == "0x0") || number == SYS_poll ||
+        number == SYS_ppoll) {
+      return true;
+    }
     if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -160,8 +186,10 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
       std::ofstream(destination, std::ios::binary) << old_content;
     }
     const std::set<std::string> before = Listing(folder);
+    const ScratchFolder logs;
+    const std::string error = logs.path() + "/error";
 
-    Child program(Start(folder, "3\nslow.fifo\nout.vel\n1\n1\n"));
+    Child program(Start(folder, "3\nslow.fifo\nout.vel\n1\n1\n", error));
     ASSERT_GT(program.pid(), 0);
     const int writer = OpenWriterEnd(fifo);
     ASSERT_GE(writer, 0) << "the program never opened its source";
@@ -180,7 +208,53 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
     if (c.existing_destination) {
       EXPECT_EQ(ReadAll(destination), old_content);
     }
+    // What the interruption spared, said once on standard error.
+    EXPECT_EQ(ReadAll(error), c.existing_destination
+                                  ? "velmora : interrompu, out.vel est inchange\n"
+                                  : "velmora : interrompu, out.vel n'a pas ete "
+                                    "cree\n");
   }
+}
+
+// Once the result is in place, or for a device written as the bytes come,
+// an interruption has nothing to say.
+TEST(Interrupt, NothingIsSaidOnceTheResultIsInPlaceNorForADevice) {
+  const ScratchFolder scratch;
+  const std::string& folder = scratch.path();
+  ASSERT_FALSE(folder.empty());
+  const ScratchFolder logs;
+  const std::string error = logs.path() + "/error";
+  ASSERT_EQ(mkfifo((folder + "/slow.fifo").c_str(), 0600), 0);
+  test_files::WriteAll(folder + "/plain.bin", "plain");
+  // A device: the source, fed slowly, goes to /dev/null.
+  Child program(Start(folder, "3\nslow.fifo\n/dev/null\n1\n1\n", error));
+  const int writer = OpenWriterEnd(folder + "/slow.fifo");
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "x", 1), 1);
+  ASSERT_TRUE(WaitForWritten(program.pid(), 1));
+  kill(program.pid(), SIGTERM);
+  program.Wait();
+  close(writer);
+  EXPECT_EQ(ReadAll(error), "");
+
+  // In place: the follow-up prompt waits for an answer that never comes.
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  const std::string dialogue = "3\nplain.bin\nout.vel\n1\n";
+  ASSERT_EQ(write(input[1], dialogue.data(), dialogue.size()),
+            static_cast<ssize_t>(dialogue.size()));
+  Child placed(Start(folder, input[0], error));
+  close(input[0]);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (ReadAll(folder + "/out.vel").empty() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(WaitForPollOrReadOfStandardInput(placed.pid()));
+  kill(placed.pid(), SIGTERM);
+  placed.Wait();
+  close(input[1]);
+  EXPECT_EQ(ReadAll(error), "");
+  EXPECT_EQ(ReadAll(folder + "/out.vel"), test_files::Shifted("plain", 1));
 }
 
 // Waits until the program runs its byte loop on two threads and has
@@ -217,8 +291,10 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWasWithTwoThreadsAtWork) {
     ASSERT_EQ(truncate(source.c_str(), 8LL << 30), 0);
     std::ofstream(destination, std::ios::binary) << old_content;
     const std::set<std::string> before = Listing(folder);
+    const ScratchFolder logs;
+    const std::string error = logs.path() + "/error";
 
-    Child program(Start(folder, "3\nbig.bin\nout.vel\n1\n1\n"));
+    Child program(Start(folder, "3\nbig.bin\nout.vel\n1\n1\n", error));
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(WaitForTwoStagesAtWork(program.pid(), 16 << 20));
     kill(program.pid(), sig);
@@ -227,6 +303,7 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWasWithTwoThreadsAtWork) {
         << "status " << status;
     EXPECT_EQ(Listing(folder), before);
     EXPECT_EQ(ReadAll(destination), old_content);
+    EXPECT_EQ(ReadAll(error), "velmora : interrompu, out.vel est inchange\n");
   }
 }
 

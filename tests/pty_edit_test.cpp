@@ -164,6 +164,59 @@ TEST_F(EditTest, UpRecallsTheSourcePathToEditIntoTheDestination) {
   EXPECT_EQ(EndStatus(), 0);
 }
 
+// A name with a blank typed without quotes names no file: the screen says
+// so, with which file and the hint, and keeps saying it until the next
+// line is typed, the rest of the line let go; it does not answer the
+// follow-up prompt, which would clear the screen at once.
+TEST_F(EditTest, ASourceThatCannotBeOpenedStaysOnTheScreen) {
+  Launch wide;
+  wide.columns = 120;  // the reason line on one row
+  StartInFolder(wide);
+  OpenEncryption();
+  Type("Mes documents/note.txt\n");
+  ASSERT_TRUE(ReadUntil(kFollowUp)) << ScreenText();
+  EXPECT_TRUE(ScreenEndsWith(
+      {">Mes documents/note.txt",
+       "Erreur d'ouverture fichier. Le fichier existe t'il?",
+       "velmora : Mes : fichier introuvable (un nom avec des blancs s'ecrit "
+       "entre guillemets)",
+       "", "0)Menu - 1)Quitter", ">"}))
+      << ScreenText();
+  // The follow-up prompt waits for a line: nothing more comes meanwhile.
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (!WaitingForALine() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(WaitingForALine());
+  ReadAvailable();
+  EXPECT_TRUE(ScreenEndsWith({"0)Menu - 1)Quitter", ">"})) << ScreenText();
+  Type("1\n");
+  EXPECT_EQ(EndStatus(), 2);
+}
+
+// Up recalls the lines typed at the same kind of answer: at the second
+// file screen's source prompt the paths typed at the first, not the menu
+// answers and the key typed since.
+TEST_F(EditTest, UpRecallsTheLinesOfTheSameKindOfAnswer) {
+  StartInFolder();
+  OpenEncryption();
+  Type("plain.txt\n");
+  ASSERT_TRUE(ReadUntil(kDestinationPrompt));
+  Type("out.vel\n7\n");
+  ASSERT_TRUE(ReadUntil(kFollowUp));
+  Type("0\n");
+  ASSERT_TRUE(ReadUntil(kMenu));
+  OpenEncryption();
+  Type("\x1b[A");
+  EXPECT_TRUE(ScreenShows(">out.vel")) << ScreenText();
+  Type("\x1b[A");
+  EXPECT_TRUE(ScreenShows(">plain.txt")) << ScreenText();
+  Type("\n");
+  ASSERT_TRUE(ReadUntil(kDestinationPrompt)) << ScreenText();
+  Type("\x1b[A");  // a path again: the destination before
+  EXPECT_TRUE(ScreenShows(">plain.txt")) << ScreenText();
+}
+
 TEST_F(EditTest, LinesPastedAtOnceAreAllAnswered) {
   StartInFolder();
   Type("3\nplain.txt\nout.vel\n2\n1\n");

@@ -278,6 +278,16 @@ class PtyTest : public ::testing::Test {
   // Whether the program waits in a read of its standard input.
   bool ReadingStandardInput() const { return Reading("0x0"); }
 
+  // Whether the program waits for a line: in a read of its standard input,
+  // or in the line editor's wait for it to have bytes to read.
+  bool WaitingForALine() const {
+    std::ifstream call("/proc/" + std::to_string(ProgramPid()) + "/syscall");
+    long number = -1;
+    call >> number;
+    return number == SYS_ppoll || number == SYS_poll ||
+           ReadingStandardInput();
+  }
+
   // Whether the program waits in a read of `descriptor` ("0x3"), or of any
   // but its standard input (empty).
   bool Reading(const std::string& descriptor) const {
