@@ -18,40 +18,77 @@ HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 // A name held in UTF-8, as the wide calls take it.
 std::wstring Wide(const char* name) { return Utf16(name); }
 
-FileHandle ToFileHandle(HANDLE handle) {
-  return handle == INVALID_HANDLE_VALUE ? kNoFile
-                                        : reinterpret_cast<FileHandle>(handle);
-}
-
-OpenError ErrorOf(DWORD error) {
+// What a Windows error means to the file work.
+Cause CauseOf(DWORD error) {
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: return kOpenMissing;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE: return Cause::kNotFound;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return kOpenExists;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT: return kOpenNotAllowed;
-    default: return kOpenFailed;
+    case ERROR_ALREADY_EXISTS: return Cause::kExists;
+    case ERROR_ACCESS_DENIED: return Cause::kPermission;
+    case ERROR_DIRECTORY: return Cause::kIsFolder;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return Cause::kNoSpace;
+    case ERROR_FILE_TOO_LARGE: return Cause::kTooLarge;
+    case ERROR_WRITE_PROTECT: return Cause::kReadOnly;
+    case ERROR_FILENAME_EXCED_RANGE: return Cause::kNameTooLong;
+    case ERROR_LOCK_VIOLATION: return Cause::kBusy;
+    default: return Cause::kOther;
   }
 }
 
-bool DescribeHandle(HANDLE handle, FileInfo* info) {
+// The call `call` has just failed: GetLastError says why.
+Status Failed(const char* call) {
+  const DWORD error = GetLastError();
+  return Status::SystemError(call, static_cast<int>(error), CauseOf(error));
+}
+
+Status Made(const char* call, BOOL done) {
+  return done ? Status() : Failed(call);
+}
+
+// An open that failed: a folder refuses to open as a file with "access
+// denied", which is not the user's permission.
+Status OpenFailed(const char* path) {
+  const Status failed = Failed("CreateFileW");
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (failed.cause() == Cause::kPermission &&
+      attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Status::SystemError("CreateFileW", failed.error(), Cause::kIsFolder);
+  }
+  return failed;
+}
+
+Status Opened(const char* path, HANDLE handle, FileHandle* file) {
+  if (handle == INVALID_HANDLE_VALUE) return OpenFailed(path);
+  *file = reinterpret_cast<FileHandle>(handle);
+  return Status();
+}
+
+Status DescribeHandle(HANDLE handle, FileInfo* info) {
   *info = FileInfo();
   const DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return false;
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+    return Failed("GetFileType");
+  }
   BY_HANDLE_FILE_INFORMATION about;
   if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &about)) {
-    return true;  // a console, a pipe or a device: nothing to identify it by
+    return Status();  // a console, a pipe or a device: nothing identifies it
   }
   info->identified = true;
   info->volume = about.dwVolumeSerialNumber;
   info->index =
       (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
-  info->regular = (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  info->folder = (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info->regular = !info->folder;
   info->size = (std::uint64_t{about.nFileSizeHigh} << 32) | about.nFileSizeLow;
   info->links = about.nNumberOfLinks;
   info->permissions =
       (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  return true;
+  return Status();
 }
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -66,158 +103,200 @@ OVERLAPPED At(std::uint64_t offset) {
 }
 
 // Writes all `size` bytes, from `*offset` on when given, else at the
-// file's position; false on an error.
-bool WriteFully(HANDLE file, const unsigned char* data, std::size_t size,
-                const std::uint64_t* offset) {
+// file's position.
+Status WriteFully(HANDLE file, const unsigned char* data, std::size_t size,
+                  const std::uint64_t* offset) {
   std::size_t done = 0;
   while (done < size) {
     OVERLAPPED at = offset != nullptr ? At(*offset + done) : OVERLAPPED();
     DWORD n = 0;
     if (!WriteFile(file, data + done, static_cast<DWORD>(size - done), &n,
-                   offset != nullptr ? &at : nullptr) ||
-        n == 0) {
-      return false;
+                   offset != nullptr ? &at : nullptr)) {
+      return Failed("WriteFile");
     }
+    if (n == 0) return Status::SystemError("WriteFile", ERROR_DISK_FULL,
+                                           Cause::kNoSpace);
     done += n;
   }
-  return true;
+  return Status();
+}
+
+// An exclusive lock on a byte at the far end of what offsets reach, where
+// no data lies: it stops only another lock, and the file stays readable.
+Status LockFarByte(FileHandle file, DWORD flags) {
+  OVERLAPPED at = At(std::uint64_t{0x7FFFFFFFFFFFFFFE});
+  return Made("LockFileEx", LockFileEx(Handle(file),
+                                       LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0,
+                                       &at));
 }
 
 }  // namespace
 
-FileHandle SystemFileSystem::OpenForReading(const char* path) {
+Status SystemFileSystem::OpenForReading(const char* path, FileHandle* file) {
   // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
-  return ToFileHandle(CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll,
-                                  nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  return Opened(path,
+                CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+                file);
 }
 
-FileHandle SystemFileSystem::OpenForWriting(const char* path,
-                                            OpenError* error) {
-  const HANDLE handle =
-      CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) *error = ErrorOf(GetLastError());
-  return ToFileHandle(handle);
+Status SystemFileSystem::OpenForWriting(const char* path, FileHandle* file) {
+  return Opened(path,
+                CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr),
+                file);
 }
 
-FileHandle SystemFileSystem::CreateNew(const char* path, OpenError* error) {
+Status SystemFileSystem::CreateNew(const char* path, FileHandle* file) {
   // Shareable for deletion, so that an interruption can remove it while it
   // is still open.
-  const HANDLE handle =
-      CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) *error = ErrorOf(GetLastError());
-  return ToFileHandle(handle);
+  return Opened(path,
+                CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
+                file);
 }
 
 // Windows has no file without a name that can be given one later.
-FileHandle SystemFileSystem::CreateUnnamed(const char*, OpenError* error) {
-  *error = kOpenUnsupported;
-  return kNoFile;
+Status SystemFileSystem::CreateUnnamed(const char*, FileHandle*) {
+  return Status::Refused(Cause::kUnsupported);
 }
 
-bool SystemFileSystem::NameUnnamed(FileHandle, const char*) { return false; }
+Status SystemFileSystem::NameUnnamed(FileHandle, const char*) {
+  return Status::Refused(Cause::kUnsupported);
+}
 
-bool SystemFileSystem::Describe(FileHandle file, FileInfo* info) {
+Status SystemFileSystem::Describe(FileHandle file, FileInfo* info) {
   return DescribeHandle(Handle(file), info);
 }
 
-bool SystemFileSystem::DescribePath(const char* path, FileInfo* info) {
+Status SystemFileSystem::DescribePath(const char* path, FileInfo* info) {
   const HANDLE handle =
       CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool described = DescribeHandle(handle, info);
+  if (handle == INVALID_HANDLE_VALUE) return Failed("CreateFileW");
+  const Status described = DescribeHandle(handle, info);
   CloseHandle(handle);
   return described;
 }
 
-bool SystemFileSystem::DescribeStandardStream(int stream, FileInfo* info) {
+Status SystemFileSystem::DescribeStandardStream(int stream, FileInfo* info) {
   const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   return DescribeHandle(GetStdHandle(which[stream]), info);
 }
 
-long SystemFileSystem::Read(FileHandle file, unsigned char* data,
-                            std::size_t size) {
+Status SystemFileSystem::Read(FileHandle file, unsigned char* data,
+                              std::size_t size, std::size_t* read) {
   DWORD n = 0;
   if (!ReadFile(Handle(file), data, static_cast<DWORD>(size), &n, nullptr)) {
     // The writer of a pipe has closed it: the end of the source.
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    if (GetLastError() != ERROR_BROKEN_PIPE) return Failed("ReadFile");
+    n = 0;
   }
-  return static_cast<long>(n);
+  *read = n;
+  return Status();
 }
 
-bool SystemFileSystem::Write(FileHandle file, const unsigned char* data,
-                             std::size_t size) {
+Status SystemFileSystem::Write(FileHandle file, const unsigned char* data,
+                               std::size_t size) {
   return WriteFully(Handle(file), data, size, nullptr);
 }
 
-long SystemFileSystem::ReadAt(FileHandle file, std::uint64_t offset,
-                              unsigned char* data, std::size_t size) {
+Status SystemFileSystem::ReadAt(FileHandle file, std::uint64_t offset,
+                                unsigned char* data, std::size_t size,
+                                std::size_t* read) {
   OVERLAPPED at = At(offset);
   DWORD n = 0;
   if (!ReadFile(Handle(file), data, static_cast<DWORD>(size), &n, &at)) {
-    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    if (GetLastError() != ERROR_HANDLE_EOF) return Failed("ReadFile");
+    n = 0;
   }
-  return static_cast<long>(n);
+  *read = n;
+  return Status();
 }
 
-bool SystemFileSystem::WriteAt(FileHandle file, std::uint64_t offset,
-                               const unsigned char* data, std::size_t size) {
+Status SystemFileSystem::WriteAt(FileHandle file, std::uint64_t offset,
+                                 const unsigned char* data, std::size_t size) {
   return WriteFully(Handle(file), data, size, &offset);
 }
 
 // NTFS gives a file its room as it is written; nothing to reserve ahead.
-bool SystemFileSystem::Reserve(FileHandle, std::uint64_t) { return true; }
+Status SystemFileSystem::Reserve(FileHandle, std::uint64_t) { return Status(); }
 
-bool SystemFileSystem::SetLength(FileHandle file, std::uint64_t size) {
+Status SystemFileSystem::SetLength(FileHandle file, std::uint64_t size) {
   LARGE_INTEGER length;
   length.QuadPart = static_cast<LONGLONG>(size);
-  return SetFilePointerEx(Handle(file), length, nullptr, FILE_BEGIN) &&
-         SetEndOfFile(Handle(file));
+  return Made("SetEndOfFile",
+              SetFilePointerEx(Handle(file), length, nullptr, FILE_BEGIN) &&
+                  SetEndOfFile(Handle(file)));
 }
 
 // Windows files have no POSIX permission bits nor owner to carry over: a
 // new file takes the access rules of its folder.
-bool SystemFileSystem::ApplyPermissions(FileHandle, unsigned) { return true; }
-
-bool SystemFileSystem::ApplyOwner(FileHandle, long, long) { return true; }
-
-bool SystemFileSystem::Sync(FileHandle file) {
-  return FlushFileBuffers(Handle(file)) != 0;
+Status SystemFileSystem::ApplyPermissions(FileHandle, unsigned) {
+  return Status();
 }
 
-bool SystemFileSystem::Close(FileHandle file) {
-  return CloseHandle(Handle(file)) != 0;
+Status SystemFileSystem::ApplyOwner(FileHandle, long, long) { return Status(); }
+
+Status SystemFileSystem::Sync(FileHandle file) {
+  return Made("FlushFileBuffers", FlushFileBuffers(Handle(file)));
 }
 
-bool SystemFileSystem::Rename(const char* from, const char* to) {
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+Status SystemFileSystem::Close(FileHandle file) {
+  return Made("CloseHandle", CloseHandle(Handle(file)));
 }
 
-bool SystemFileSystem::ReplaceExisting(const char* from, const char* to) {
+Status SystemFileSystem::Rename(const char* from, const char* to) {
+  return Made("MoveFileExW",
+              MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+Status SystemFileSystem::ReplaceExisting(const char* from, const char* to) {
   // The replaced file's security descriptor, attributes and streams stay.
-  return ReplaceFileW(Wide(to).c_str(), Wide(from).c_str(), nullptr,
-                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+  return Made("ReplaceFileW",
+              ReplaceFileW(Wide(to).c_str(), Wide(from).c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr));
 }
 
 // The replace-file call keeps what Windows holds apart from the content.
-bool SystemFileSystem::CopyAttributes(FileHandle, FileHandle) { return true; }
+Status SystemFileSystem::CopyAttributes(FileHandle, FileHandle) {
+  return Status();
+}
 
-bool SystemFileSystem::Remove(const char* path) {
-  return DeleteFileW(Wide(path).c_str()) != 0;
+Status SystemFileSystem::Remove(const char* path) {
+  return Made("DeleteFileW", DeleteFileW(Wide(path).c_str()));
 }
 
 // Links on Windows are followed by the file API itself where they exist.
-bool SystemFileSystem::ReadLink(const char*, std::string*) { return false; }
+Status SystemFileSystem::ReadLink(const char*, std::string*) {
+  return Status::Refused(Cause::kUnsupported);
+}
 
 // Large pages on Windows need a privilege that users do not have.
 void PreferLargePages(void*, std::size_t) {}
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+
+std::string SystemErrorText(int error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text),
+      0, nullptr);
+  std::wstring words(text != nullptr ? text : L"", length);
+  if (text != nullptr) LocalFree(text);
+  // The system's sentence ends with a full stop and a line end.
+  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
+                            words.back() == L' ' || words.back() == L'.')) {
+    words.pop_back();
+  }
+  if (words.empty()) return "erreur " + std::to_string(error);
+  return Utf8(words);
+}
 
 std::vector<std::string> SystemFileSystem::TemporaryFolders() {
   wchar_t folder[MAX_PATH + 1];
@@ -230,29 +309,19 @@ unsigned SystemFileSystem::NewFilePermissions(const char*, unsigned requested) {
   return requested;
 }
 
-FileHandle SystemFileSystem::OpenAgain(FileHandle file, const char*) {
+Status SystemFileSystem::OpenAgain(FileHandle file, const char*,
+                                   FileHandle* again) {
   // A handle of its own on the same file, whatever its name is by now.
-  return ToFileHandle(ReOpenFile(Handle(file), GENERIC_READ, kShareAll, 0));
+  const HANDLE handle = ReOpenFile(Handle(file), GENERIC_READ, kShareAll, 0);
+  if (handle == INVALID_HANDLE_VALUE) return Failed("ReOpenFile");
+  *again = reinterpret_cast<FileHandle>(handle);
+  return Status();
 }
 
-namespace {
+Status SystemFileSystem::Lock(FileHandle file) { return LockFarByte(file, 0); }
 
-// An exclusive lock on a byte at the far end of what offsets reach, where
-// no data lies: it stops only another lock, and the file stays readable.
-bool LockFarByte(FileHandle file, DWORD flags) {
-  OVERLAPPED at = At(std::uint64_t{0x7FFFFFFFFFFFFFFE});
-  return LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0,
-                    &at) != 0;
-}
-
-}  // namespace
-
-bool SystemFileSystem::Lock(FileHandle file) { return LockFarByte(file, 0); }
-
-bool SystemFileSystem::TryLock(FileHandle file, bool* busy) {
-  const bool locked = LockFarByte(file, LOCKFILE_FAIL_IMMEDIATELY);
-  *busy = !locked && GetLastError() == ERROR_LOCK_VIOLATION;
-  return locked;
+Status SystemFileSystem::TryLock(FileHandle file) {
+  return LockFarByte(file, LOCKFILE_FAIL_IMMEDIATELY);
 }
 
 // A file deleted while open stays readable through its handle until closed.

@@ -273,6 +273,8 @@ ctrl_c_during_a_conversion_into() {
   [ "$(ls -A "$folder")" = "$before" ] || fail "the folder holds: $(ls -A "$folder")"
   [ "$(cat "$folder/$destination")" = "$old" ] || fail "the destination changed"
   screen | grep -q "Progression" && fail "a progress line is left"
+  screen | grep -q -x -F "velmora : interrompu, $destination est inchange" ||
+    fail "the interruption did not say what it spared"
 }
 
 case_ctrl_c_during_a_conversion() {

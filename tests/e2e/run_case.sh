@@ -89,17 +89,25 @@ if [ "${E2E_UPDATE:-0}" = 1 ]; then
   fi
 fi
 
+# What FILE expects, where the program writes it: with CR LF line ends
+# under E2E_CRLF, into AS (a file of the results).
+expected_as() {
+  local file=$1 as=$2
+  if [ "${E2E_CRLF:-0}" = 1 ]; then
+    sed 's/$/\r/' "$file" >"$as"
+    # sed adds a CR to a last line without a line end: take it off again.
+    if [ -n "$(tail -c 1 "$file")" ]; then
+      truncate -s -1 "$as"
+    fi
+  else
+    cp "$file" "$as"
+  fi
+}
+
 # The whole standard output, byte for byte, unless it went elsewhere.
 if [ ! -f "$case_dir/stdout-to" ]; then
-  expected="$case_dir/output"
-  if [ "${E2E_CRLF:-0}" = 1 ]; then
-    sed 's/$/\r/' "$case_dir/output" >"$results/expected"
-    # sed adds a CR to a last line without a line end: take it off again.
-    if [ -n "$(tail -c 1 "$case_dir/output")" ]; then
-      truncate -s -1 "$results/expected"
-    fi
-    expected="$results/expected"
-  fi
+  expected="$results/expected"
+  expected_as "$case_dir/output" "$expected"
   if ! cmp -s "$expected" "$results/stdout"; then
     diff -u --label expected --label actual <(cat -A "$expected") \
       <(cat -A "$results/stdout") | head -n 60 >&2
@@ -108,12 +116,14 @@ if [ ! -f "$case_dir/stdout-to" ]; then
 fi
 read -r want_status <"$case_dir/status"
 [ "$status" = "$want_status" ] || fail "exit status $status, expected $want_status"
-if [ -f "$case_dir/make-stderr" ]; then
-  bash "$case_dir/make-stderr" >"$results/expected-stderr" || fail "make-stderr failed"
+if [ -f "$case_dir/make-stderr" ] || [ -f "$case_dir/stderr" ]; then
+  if [ -f "$case_dir/make-stderr" ]; then
+    bash "$case_dir/make-stderr" >"$results/made-stderr" || fail "make-stderr failed"
+  else
+    cp "$case_dir/stderr" "$results/made-stderr"
+  fi
+  expected_as "$results/made-stderr" "$results/expected-stderr"
   cmp -s "$results/expected-stderr" "$results/stderr" ||
-    fail "standard error: $(head -c 4000 "$results/stderr")"
-elif [ -f "$case_dir/stderr" ]; then
-  cmp -s "$case_dir/stderr" "$results/stderr" ||
     fail "standard error: $(head -c 4000 "$results/stderr")"
 elif [ -s "$results/stderr" ]; then
   head -c 4000 "$results/stderr" >&2
