@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr char32_t kFirstPicture = 0x2400;  // ␀, the picture of 0x00
-constexpr char32_t kBlankPicture = 0x2420;  // ␠
+constexpr char32_t kFirstPicture = 0x2400;   // ␀, the picture of 0x00
+constexpr char32_t kBlankPicture = 0x2420;   // ␠
 constexpr char32_t kDeletePicture = 0x2421;  // ␡
 
 // The byte that `c`, typed, stands for in `alphabet`: '?' for none.
@@ -20,10 +20,10 @@ char ByteOf(char32_t c, const Alphabet& alphabet) {
   }
   if (c == kBlankPicture) return ' ';
   if (c == kDeletePicture) return '\x7F';
-  const auto found = std::find(alphabet.begin() + 0x80, alphabet.end(), c);
-  return found == alphabet.end()
-             ? '?'
-             : static_cast<char>(found - alphabet.begin());
+  const auto* const found =
+      std::find(alphabet.begin() + 0x80, alphabet.end(), c);
+  return found == alphabet.end() ? '?'
+                                 : static_cast<char>(found - alphabet.begin());
 }
 
 }  // namespace

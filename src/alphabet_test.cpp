@@ -28,18 +28,18 @@ TEST(Alphabet, BytesAndCharactersOfCodePage850) {
     const char* characters;
   } cases[] = {
       {"Bonjour", "Bonjour"},
-      {"\x82", "\xC3\xA9"},             // é
-      {"\xDB", "\xE2\x96\x88"},         // █
-      {"\xFF", "\xC2\xA0"},             // the no-break blank
-      {"\x80", "\xC3\x87"},             // Ç
+      {"\x82", "\xC3\xA9"},                // é
+      {"\xDB", "\xE2\x96\x88"},            // █
+      {"\xFF", "\xC2\xA0"},                // the no-break blank
+      {"\x80", "\xC3\x87"},                // Ç
       {"\x85w\x85", "\xC3\xA0w\xC3\xA0"},  // àwà: été with key 3
       {"V\x83\x82~\x83\x89\x86",
-       "V\xC3\xA2\xC3\xA9~\xC3\xA2\xC3\xAB\xC3\xA5"},  // Vâé~âëå
+       "V\xC3\xA2\xC3\xA9~\xC3\xA2\xC3\xAB\xC3\xA5"},            // Vâé~âëå
       {"\x01\x02\x03", "\xE2\x90\x81\xE2\x90\x82\xE2\x90\x83"},  // ␁␂␃
-      {std::string(1, '\0'), "\xE2\x90\x80"},                     // ␀
-      {"\x1F", "\xE2\x90\x9F"},                                   // ␟
-      {" ", "\xE2\x90\xA0"},                                      // ␠
-      {"\x7F", "\xE2\x90\xA1"},                                   // ␡
+      {std::string(1, '\0'), "\xE2\x90\x80"},                    // ␀
+      {"\x1F", "\xE2\x90\x9F"},                                  // ␟
+      {" ", "\xE2\x90\xA0"},                                     // ␠
+      {"\x7F", "\xE2\x90\xA1"},                                  // ␡
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.characters);
@@ -53,12 +53,12 @@ TEST(Alphabet, TypedCharactersOutsideTheCodePageAndStrayBytes) {
     std::string typed;
     std::string bytes;
   } cases[] = {
-      {"c\xC5\x93ur", "c?ur"},           // œ is not in code page 850
-      {"\xE2\x82\xAC", "?"},             // nor €
-      {"\xF0\x9F\x98\x80", "?"},         // nor 😀
-      {"\xE2\x90\xA2", "?"},             // nor ␢, past the pictures
-      {"caf\xE9", "caf\xE9"},            // ISO 8859-1: taken as it is
-      {"\xC3", "\xC3"},                  // a character cut short
+      {"c\xC5\x93ur", "c?ur"},    // œ is not in code page 850
+      {"\xE2\x82\xAC", "?"},      // nor €
+      {"\xF0\x9F\x98\x80", "?"},  // nor 😀
+      {"\xE2\x90\xA2", "?"},      // nor ␢, past the pictures
+      {"caf\xE9", "caf\xE9"},     // ISO 8859-1: taken as it is
+      {"\xC3", "\xC3"},           // a character cut short
       {"a\x80z", "a\x80z"},
       {"tab\tdel\x7F", "tab\tdel\x7F"},  // ASCII as it is
   };

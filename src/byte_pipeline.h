@@ -33,8 +33,8 @@ using WrittenCallback = std::function<void(std::uint64_t written)>;
 // both stages call at once, shifted. With `two_stages`, a second thread reads
 // and shifts while this one writes, through a ring of kRingBlocks blocks; the
 // first failure of either stops both, and no thread outlives the call.
-LoopEnd ByteLoop(FileSystem& files, FileHandle source,
-                 FileHandle destination, unsigned char shift, bool two_stages,
+LoopEnd ByteLoop(FileSystem& files, FileHandle source, FileHandle destination,
+                 unsigned char shift, bool two_stages,
                  const WrittenCallback& written);
 
 // Whether a second thread pays for itself on `source`.

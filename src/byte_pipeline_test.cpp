@@ -39,7 +39,8 @@ class MemoryFileSystem final : public ForwardingFileSystem {
 
   Status Read(FileHandle, unsigned char* data, std::size_t size,
               std::size_t* read) override {
-    if (reads++ == fail_read) return Status::SystemError("read", 5, Cause::kOther);
+    if (reads++ == fail_read)
+      return Status::SystemError("read", 5, Cause::kOther);
     const std::size_t n = std::min({size, chunk, source.size() - read_at});
     std::copy_n(source.data() + read_at, n, data);
     read_at += n;

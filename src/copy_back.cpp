@@ -130,10 +130,10 @@ Status WriteNewContent(FileSystem& files, const StagedFile& result,
   }
   const Status copied = Overwrite(files, result, destination.file);
   if (copied.ok()) return copied;
-  *restored = Overwrite(files, backup, destination.file).ok() &&
-              (set_ids == 0 ||
-               files.ApplyPermissions(destination.file, destination.permissions)
-                   .ok());
+  *restored =
+      Overwrite(files, backup, destination.file).ok() &&
+      (set_ids == 0 ||
+       files.ApplyPermissions(destination.file, destination.permissions).ok());
   return copied;
 }
 

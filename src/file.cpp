@@ -31,8 +31,8 @@ std::int32_t FileKey = 0;
 
 // A path answer as the screen asked for it.
 struct PathAsked {
-  PathRead read;     // the name typed, however long
-  Status refused;    // why it names no file that may be opened, if so
+  PathRead read;   // the name typed, however long
+  Status refused;  // why it names no file that may be opened, if so
 };
 
 // Reads a path answer into `path`, which the screen has emptied, and
@@ -141,12 +141,12 @@ bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
   ProgressMeter meter;
   meter.total = source_info.size;
   std::uint64_t length = 0;
-  const LoopEnd loop = ByteLoop(files, source, WrittenFile(destination), shift,
-                                WorthTwoStages(source_info),
-                                [&](std::uint64_t written) {
-                                  length = written;
-                                  CountWritten(&meter, written);
-                                });
+  const LoopEnd loop =
+      ByteLoop(files, source, WrittenFile(destination), shift,
+               WorthTwoStages(source_info), [&](std::uint64_t written) {
+                 length = written;
+                 CountWritten(&meter, written);
+               });
   EraseProgress();
   const Status finished =
       FinishDestination(files, &destination, loop.status, length);

@@ -105,8 +105,7 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
                   ? std::string(" : fichier introuvable\n")
                   : " : erreur du systeme : " +
                         SystemErrorText(kInjectedError) + "\n";
-          EXPECT_NE(error.str().find(reason), std::string::npos)
-              << error.str();
+          EXPECT_NE(error.str().find(reason), std::string::npos) << error.str();
           if (screen.find("existe t'il?") == std::string::npos) {
             EXPECT_EQ(status, 2) << screen;
           }
@@ -142,7 +141,8 @@ TEST_P(FaultTable, AShortReadBackNeverEndsInAShortenedFile) {
       road.two_stages ? plain_ : plain_.substr(0, 3 * kFileBlockSize + 1000);
   const Kind kind = road.existing ? kExisting : kNew;
   // Whether the road reads the staged result back to copy it over.
-  const bool copies = road.existing && (road.folder_refuses || road.rename_refused);
+  const bool copies =
+      road.existing && (road.folder_refuses || road.rename_refused);
   for (const bool through_any_handle : {false, true}) {
     SCOPED_TRACE(through_any_handle ? "short through any handle"
                                     : "short through the writer");

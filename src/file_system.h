@@ -37,7 +37,7 @@ struct FileInfo {
   bool identified = false;  // volume and index tell this file from others
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
-  bool regular = false;      // a regular file: no device, pipe or folder
+  bool regular = false;  // a regular file: no device, pipe or folder
   bool folder = false;
   std::uint64_t size = 0;    // of a regular file
   std::uint64_t links = 1;   // its names: 0 once it has none left

@@ -147,7 +147,7 @@ Status SystemFileSystem::DescribeStandardStream(int stream, FileInfo* info) {
 }
 
 Status SystemFileSystem::Read(FileHandle file, unsigned char* data,
-                             std::size_t size, std::size_t* read) {
+                              std::size_t size, std::size_t* read) {
   const ssize_t n =
       Retried([&] { return ::read(Descriptor(file), data, size); });
   if (n < 0) return Failed("read");
@@ -156,14 +156,14 @@ Status SystemFileSystem::Read(FileHandle file, unsigned char* data,
 }
 
 Status SystemFileSystem::Write(FileHandle file, const unsigned char* data,
-                              std::size_t size) {
+                               std::size_t size) {
   return WriteFully(Descriptor(file), data, size, nullptr) ? Status()
                                                            : Failed("write");
 }
 
 Status SystemFileSystem::ReadAt(FileHandle file, std::uint64_t offset,
-                               unsigned char* data, std::size_t size,
-                               std::size_t* read) {
+                                unsigned char* data, std::size_t size,
+                                std::size_t* read) {
   const ssize_t n = Retried([&] {
     return pread(Descriptor(file), data, size, static_cast<off_t>(offset));
   });
@@ -173,7 +173,7 @@ Status SystemFileSystem::ReadAt(FileHandle file, std::uint64_t offset,
 }
 
 Status SystemFileSystem::WriteAt(FileHandle file, std::uint64_t offset,
-                                const unsigned char* data, std::size_t size) {
+                                 const unsigned char* data, std::size_t size) {
   return WriteFully(Descriptor(file), data, size, &offset) ? Status()
                                                            : Failed("pwrite");
 }

@@ -114,8 +114,8 @@ Status WriteFully(HANDLE file, const unsigned char* data, std::size_t size,
                    offset != nullptr ? &at : nullptr)) {
       return Failed("WriteFile");
     }
-    if (n == 0) return Status::SystemError("WriteFile", ERROR_DISK_FULL,
-                                           Cause::kNoSpace);
+    if (n == 0)
+      return Status::SystemError("WriteFile", ERROR_DISK_FULL, Cause::kNoSpace);
     done += n;
   }
   return Status();
@@ -125,27 +125,28 @@ Status WriteFully(HANDLE file, const unsigned char* data, std::size_t size,
 // no data lies: it stops only another lock, and the file stays readable.
 Status LockFarByte(FileHandle file, DWORD flags) {
   OVERLAPPED at = At(std::uint64_t{0x7FFFFFFFFFFFFFFE});
-  return Made("LockFileEx", LockFileEx(Handle(file),
-                                       LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0,
-                                       &at));
+  return Made(
+      "LockFileEx",
+      LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0, &at));
 }
 
 }  // namespace
 
 Status SystemFileSystem::OpenForReading(const char* path, FileHandle* file) {
   // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
-  return Opened(path,
-                CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-                file);
+  return Opened(
+      path,
+      CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+      file);
 }
 
 Status SystemFileSystem::OpenForWriting(const char* path, FileHandle* file) {
-  return Opened(path,
-                CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr),
-                file);
+  return Opened(
+      path,
+      CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+      file);
 }
 
 Status SystemFileSystem::CreateNew(const char* path, FileHandle* file) {

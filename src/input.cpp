@@ -110,7 +110,7 @@ class AnswerReader {
 
   // Takes the current character, without waiting for the one after it: at
   // a terminal that one is on the next line, not typed yet.
-  void Consume() const {
+  static void Consume() {
     if (state.queue_start < state.queue.size()) ++state.queue_start;
   }
 
@@ -194,8 +194,8 @@ void SkipLongQuotedPath(const AnswerReader& reader) {
   while (c != Traits::eof() && c != '\n') {
     const bool closing = c == quote;
     c = reader.Advance();
-    if (closing && (c == Traits::eof() ||
-                    ClosesQuotedPath(Traits::to_char_type(c)))) {
+    if (closing &&
+        (c == Traits::eof() || ClosesQuotedPath(Traits::to_char_type(c)))) {
       return;
     }
   }

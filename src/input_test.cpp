@@ -208,12 +208,16 @@ TEST_F(InputTest, ReadWordTakesTypedCharactersBackToTheirBytes) {
     const char* rest;
   } cases[] = {
       {e_acute + "t" + e_acute + " 3\n", "\x82t\x82", 3, " 3\n"},
-      {"V\xC3\xA2\xC3\xA9~\xC3\xA2\xC3\xAB\xC3\xA5\n", "V\x83\x82~\x83\x89\x86", 7,
-       "\n"},
+      {"V\xC3\xA2\xC3\xA9~\xC3\xA2\xC3\xAB\xC3\xA5\n", "V\x83\x82~\x83\x89\x86",
+       7, "\n"},
       {"\xE2\x90\x81\xE2\x90\x82\xE2\x90\x83\n", "\x01\x02\x03", 3, "\n"},
-      {"a\xE2\x90\xA0" "b\n", "a b", 3, "\n"},  // ␠: a blank in the word
+      {"a\xE2\x90\xA0"
+       "b\n",
+       "a b", 3, "\n"},                    // ␠: a blank in the word
       {"c\xC5\x93ur\n", "c?ur", 4, "\n"},  // œ: not in code page 850
-      {"caf\xE9" "\n", "caf\xE9", 4, "\n"},  // not UTF-8: as it is
+      {"caf\xE9"
+       "\n",
+       "caf\xE9", 4, "\n"},  // not UTF-8: as it is
       {hundred + "x next\n", std::string(100, '\x82'), 101, " next\n"},
   };
   for (const auto& c : cases) {

@@ -5,12 +5,14 @@
 // control-key wake-up mask) and completes the file name as the command
 // processor does (name_cycle.h); the line is then put back in the
 // console's hands with its initial characters.
+#include "line_editor.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "line_editor.h"
 #include "name_cycle.h"
 #include "output.h"
 #include "utf16_windows.h"
@@ -38,7 +40,8 @@ bool IsConsole(HANDLE handle) {
 // `text` as Windows compares names without regard to case.
 std::string Key(std::string_view text) {
   std::wstring wide = Utf16(text);
-  if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  if (!wide.empty())
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
   return Utf8(wide);
 }
 
@@ -61,11 +64,10 @@ std::vector<CycleName> ListFolder(const std::string& folder) {
 
 // The console cells that `text` takes: one a character.
 SHORT Cells(std::wstring_view text) {
-  SHORT cells = 0;
-  for (const wchar_t c : text) {
-    if (c < 0xDC00 || c > 0xDFFF) ++cells;  // a low surrogate ends a pair
-  }
-  return cells;
+  // A low surrogate ends a pair that is one character.
+  return static_cast<SHORT>(
+      std::count_if(text.begin(), text.end(),
+                    [](wchar_t c) { return c < 0xDC00 || c > 0xDFFF; }));
 }
 
 // The cursor's place, as one count of cells from the top of the buffer.

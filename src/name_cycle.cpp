@@ -36,8 +36,8 @@ std::string FolderPart(std::string_view path) {
 }
 
 NameCycle StartCycle(std::string_view before_cursor,
-                     std::vector<CycleName> entries, std::string_view prefix_key,
-                     bool backwards) {
+                     std::vector<CycleName> entries,
+                     std::string_view prefix_key, bool backwards) {
   const PathTyped typed = PathTypedBefore(before_cursor);
   NameCycle cycle;
   cycle.typed = std::string(before_cursor);
@@ -69,6 +69,6 @@ std::string CycleText(const NameCycle& cycle) {
 void StepCycle(NameCycle* cycle, bool backwards) {
   const std::size_t count = cycle->names.size();
   if (count == 0) return;
-  cycle->at = backwards ? (cycle->at + count - 1) % count
-                        : (cycle->at + 1) % count;
+  cycle->at =
+      backwards ? (cycle->at + count - 1) % count : (cycle->at + 1) % count;
 }

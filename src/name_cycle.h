@@ -48,8 +48,8 @@ struct NameCycle {
 // order of their keys; `backwards` (Shift+Tab) starts from the last.
 // Without a name that fits, `names` is empty.
 NameCycle StartCycle(std::string_view before_cursor,
-                     std::vector<CycleName> entries, std::string_view prefix_key,
-                     bool backwards);
+                     std::vector<CycleName> entries,
+                     std::string_view prefix_key, bool backwards);
 
 // The text before the cursor with the cycle's name written in place of
 // the path typed; as typed where no name fits.

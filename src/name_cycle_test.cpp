@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,9 @@ std::vector<CycleName> Folder() {
 
 // The upper case of ASCII text: the key of a typed name here.
 std::string Key(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return text;
 }
 
@@ -34,10 +35,9 @@ std::string Key(std::string text) {
 std::string Tabs(const std::string& before_cursor, int presses,
                  bool backwards = false) {
   const PathTyped typed = PathTypedBefore(before_cursor);
-  NameCycle cycle =
-      StartCycle(before_cursor, Folder(),
-                 Key(typed.path.substr(FolderPart(typed.path).size())),
-                 backwards);
+  NameCycle cycle = StartCycle(
+      before_cursor, Folder(),
+      Key(typed.path.substr(FolderPart(typed.path).size())), backwards);
   for (int i = 1; i < presses; ++i) StepCycle(&cycle, backwards);
   return CycleText(cycle);
 }
@@ -55,8 +55,8 @@ TEST(NameCycle, TabWritesTheNamesThatFitInOrderRoundAndRound) {
       {"rapp", 3, false, "rapport_2024.txt"},  // round again
       {"rapp", 1, true, "rapport_2025.txt"},   // Shift+Tab: the last first
       {"RAPPORT_2025", 1, false, "rapport_2025.txt"},  // the file's own case
-      {"", 1, false, "\"Mes documents\\\""},   // every name fits
-      {"Mes", 1, false, "\"Mes documents\\\""},  // a blank: quoted
+      {"", 1, false, "\"Mes documents\\\""},           // every name fits
+      {"Mes", 1, false, "\"Mes documents\\\""},        // a blank: quoted
       {"\"mes d", 1, false, "\"Mes documents\\\""},
       {"x", 1, false, "x"},  // none fits: the line as it was
       {"3 rapp", 1, false, "3 rapport_2024.txt"},  // after other answers
@@ -76,9 +76,8 @@ TEST(NameCycle, ANameInsideAQuotedFolder) {
   const PathTyped typed = PathTypedBefore("\"Mes documents\\\"no");
   EXPECT_EQ(typed.start, 0u);
   EXPECT_EQ(typed.path, "Mes documents\\no");
-  const NameCycle cycle =
-      StartCycle("\"Mes documents\\\"no", {{"note.txt", "NOTE.TXT", false}},
-                 "NO", false);
+  const NameCycle cycle = StartCycle(
+      "\"Mes documents\\\"no", {{"note.txt", "NOTE.TXT", false}}, "NO", false);
   EXPECT_EQ(CycleText(cycle), "\"Mes documents\\note.txt\"");
 }
 

@@ -79,8 +79,7 @@ TEST_F(OutputTest, ResultBytesAreShownAsTheTerminalShowsThem) {
     bool characters;
     std::string logged;
   } modes[] = {
-      {"a pipe", false, false,
-       "\fV\x83\x82~\x01 \x7F\xFF\nmani\xE8re\n"},
+      {"a pipe", false, false, "\fV\x83\x82~\x01 \x7F\xFF\nmani\xE8re\n"},
       {"a terminal of another character set", true, false,
        "<clear>V\x83\x82~\x01 \x7F\xFF\nmani\xE8re\n"},
       {"a UTF-8 terminal", true, true,

@@ -13,8 +13,7 @@ std::string FinalTarget(FileSystem& files, const char* path) {
   std::string current = path;
   std::string target;
   for (int links = 0;
-       links < 40 && files.ReadLink(current.c_str(), &target).ok();
-       ++links) {
+       links < 40 && files.ReadLink(current.c_str(), &target).ok(); ++links) {
     const bool absolute = !target.empty() && IsPathSeparator(target[0]);
     std::string next = absolute ? std::string() : Folder(current);
     next += target;

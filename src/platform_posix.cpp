@@ -170,13 +170,11 @@ long ReadStandardInput(char* buffer, std::size_t size) {
   return static_cast<long>(ReadInput(buffer, size, true));
 }
 
-
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-
 
 bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   if (!HoldTerminal(kKeepReading)) return false;
@@ -193,10 +191,6 @@ bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   LetGoOfTerminal();
   return pressed;
 }
-
-
-
-
 
 PathSyntax TypedPathSyntax() { return kPosixPathSyntax; }
 

@@ -162,8 +162,7 @@ unsigned TypedCodePage() {
 }
 
 unsigned ShownCodePage() {
-  return IsConsole(STD_OUTPUT_HANDLE) ? TextCodePage(GetConsoleOutputCP())
-                                      : 0;
+  return IsConsole(STD_OUTPUT_HANDLE) ? TextCodePage(GetConsoleOutputCP()) : 0;
 }
 
 bool CodePageUpperHalf(unsigned code_page, UpperHalf* upper) {
@@ -253,7 +252,9 @@ void BlankFrom(HANDLE out, const CONSOLE_SCREEN_BUFFER_INFO& info,
 
 }  // namespace
 
-bool SystemTerminal::Write(std::string_view bytes) { return WriteAll(1, bytes); }
+bool SystemTerminal::Write(std::string_view bytes) {
+  return WriteAll(1, bytes);
+}
 
 bool SystemTerminal::WriteCharacters(std::string_view utf8) {
   return WriteToConsole(STD_OUTPUT_HANDLE, utf8);

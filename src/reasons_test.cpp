@@ -33,13 +33,13 @@ TEST(Reasons, EachCauseHasItsWords) {
 // Any other cause: the system's own words for its error number.
 TEST(Reasons, AnyOtherCauseIsTheSystemsError) {
   const int error = 5;
-  for (const Cause cause : {Cause::kOther, Cause::kExists, Cause::kBusy,
-                            Cause::kUnsupported}) {
+  for (const Cause cause :
+       {Cause::kOther, Cause::kExists, Cause::kBusy, Cause::kUnsupported}) {
     EXPECT_EQ(ReasonText(Status::SystemError("read", error, cause)),
               "erreur du systeme : " + SystemErrorText(error));
   }
-  EXPECT_EQ(ReasonText(Status::Refused(Cause::kShortRead)).rfind(
-                "erreur du systeme : ", 0),
+  EXPECT_EQ(ReasonText(Status::Refused(Cause::kShortRead))
+                .rfind("erreur du systeme : ", 0),
             0u);
 }
 

@@ -44,8 +44,7 @@ Status OpenOldContent(FileSystem& files, Destination* destination) {
 // Stages the result beside the final file, to be renamed into place.
 Status StageBeside(FileSystem& files, Destination* destination) {
   return CreateStaged(files, Folder(destination->final_path),
-                      destination->final_path, kToRename,
-                      &destination->staged);
+                      destination->final_path, kToRename, &destination->staged);
 }
 
 // A destination that does not exist yet: a new file, whose bits are the
@@ -109,8 +108,10 @@ Status GiveAccess(FileSystem& files, const Destination& destination) {
   }
   const FileInfo& kept = destination.kept;
   Status status = files.ApplyOwner(result, kept.owner, kept.group);
-  if (status.ok()) status = files.CopyAttributes(destination.file.get(), result);
-  if (status.ok()) status = files.ApplyPermissions(result, destination.permissions);
+  if (status.ok())
+    status = files.CopyAttributes(destination.file.get(), result);
+  if (status.ok())
+    status = files.ApplyPermissions(result, destination.permissions);
   return status;
 }
 

@@ -51,7 +51,8 @@ TEST(ShownName, EveryControlCharacterIsShownNeverSent) {
     const char* shown;
   } cases[] = {
       {"plain.txt", "plain.txt"},
-      {"r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5", "r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5"},
+      {"r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5",
+       "r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5"},
       {"z\x1b]2;PWNED\x07", "z^[]2;PWNED^G"},
       {"q\x1b[6n", "q^[[6n"},
       {std::string("a\0b", 3), "a^@b"},
@@ -59,9 +60,13 @@ TEST(ShownName, EveryControlCharacterIsShownNeverSent) {
       {"del\x7f", "del^?"},
       {"\x1f", "^_"},
       // C1 controls: in UTF-8, and as bytes that make no UTF-8 character.
-      {"c\xC2\x9B" "6n", "c\\x9B6n"},
+      {"c\xC2\x9B"
+       "6n",
+       "c\\x9B6n"},
       {"\xC2\x80\xC2\x9F", "\\x80\\x9F"},
-      {"latin\x9B" "1", "latin\\x9B1"},
+      {"latin\x9B"
+       "1",
+       "latin\\x9B1"},
       {"\x85", "\\x85"},
       // Other bytes that make no character stay as they are; so does the
       // no-break blank just past the C1 controls.

@@ -23,8 +23,8 @@ inline std::wstring Utf16(std::string_view utf8) {
 inline std::string Utf8(std::wstring_view wide) {
   if (wide.empty()) return std::string();
   const int length = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length,
-                                       nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr,
+                                       0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), size,
                       nullptr, nullptr);

@@ -40,14 +40,16 @@ char32_t Utf8CodePoint(std::string_view text, std::size_t at,
   if (length == 1) return lead;
   char32_t code_point = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
-    code_point = (code_point << 6) |
-                 (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    code_point =
+        (code_point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
   }
   return code_point;
 }
 
 void AppendUtf8(char32_t code_point, std::string* text) {
-  auto put = [text](unsigned bits) { text->push_back(static_cast<char>(bits)); };
+  auto put = [text](unsigned bits) {
+    text->push_back(static_cast<char>(bits));
+  };
   if (code_point < 0x80) {
     put(code_point);
   } else if (code_point < 0x800) {

@@ -18,14 +18,16 @@ TEST(Utf8, ValidCharactersHaveTheirLengthOthersNone) {
       {"\xF0\x9F\x98\x80", 4},  // 😀
       {"\xC3", 0},              // cut short
       {"\xE2\x96", 0},
-      {"\xA9", 0},              // a continuation byte alone
-      {"\xC0\xAF", 0},          // overlong
+      {"\xA9", 0},      // a continuation byte alone
+      {"\xC0\xAF", 0},  // overlong
       {"\xE0\x80\xAF", 0},
       {"\xF0\x80\x80\xAF", 0},
       {"\xED\xA0\x80", 0},      // a surrogate
       {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
       {"\xFF", 0},
-      {"\xC3" "a", 0},
+      {"\xC3"
+       "a",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -35,8 +37,8 @@ TEST(Utf8, ValidCharactersHaveTheirLengthOthersNone) {
 
 TEST(Utf8, CodePointsGoThereAndBack) {
   for (const char32_t code_point :
-       {U'\0', U'a', U'\x7F', U'\x80', U'\xE9', U'\x7FF', U'\x800',
-        U'\x2588', U'\xFFFD', U'\x10000', U'\x1F600', U'\x10FFFF'}) {
+       {U'\0', U'a', U'\x7F', U'\x80', U'\xE9', U'\x7FF', U'\x800', U'\x2588',
+        U'\xFFFD', U'\x10000', U'\x1F600', U'\x10FFFF'}) {
     std::string text;
     AppendUtf8(code_point, &text);
     const std::size_t length = Utf8Length(text, 0);

@@ -209,10 +209,11 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
       EXPECT_EQ(ReadAll(destination), old_content);
     }
     // What the interruption spared, said once on standard error.
-    EXPECT_EQ(ReadAll(error), c.existing_destination
-                                  ? "velmora : interrompu, out.vel est inchange\n"
-                                  : "velmora : interrompu, out.vel n'a pas ete "
-                                    "cree\n");
+    EXPECT_EQ(ReadAll(error),
+              c.existing_destination
+                  ? "velmora : interrompu, out.vel est inchange\n"
+                  : "velmora : interrompu, out.vel n'a pas ete "
+                    "cree\n");
   }
 }
 

@@ -130,7 +130,8 @@ TEST_F(AlphabetTest, ResultsShowInCodePage850AndTypeBackToTheWord) {
     const char* key;
     const char* shown;
   } rows[] = {
-      {"Bonjour", "20", "V\xC3\xA2\xC3\xA9~\xC3\xA2\xC3\xAB\xC3\xA5"},  // Vâé~âëå
+      {"Bonjour", "20",
+       "V\xC3\xA2\xC3\xA9~\xC3\xA2\xC3\xAB\xC3\xA5"},   // Vâé~âëå
       {"\xC3\xA9t\xC3\xA9", "3", "\xC3\xA0w\xC3\xA0"},  // été gives àwà
       {"abc", "160", "\xE2\x90\x81\xE2\x90\x82\xE2\x90\x83"},  // ␁␂␃
       {"a", "191", "\xE2\x90\xA0"},                            // ␠
@@ -183,7 +184,8 @@ TEST_F(AlphabetTest, TheSawToothMovesCharactersAndAWordKeepsAHundred) {
 TEST_F(AlphabetTest, ATerminalOfAnotherCharacterSetGetsTheBytes) {
   StartAt("C");
   Encrypt("Bonjour", "20");
-  EXPECT_NE(seen_.find("\r\n\r\nV\x83\x82~\x83\x89\x86\r\n"), std::string::npos);
+  EXPECT_NE(seen_.find("\r\n\r\nV\x83\x82~\x83\x89\x86\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

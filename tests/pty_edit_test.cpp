@@ -111,7 +111,8 @@ TEST_F(EditTest, TabTwiceListsTheNamesThatFitAndDrawsTheLineAgain) {
 // title and its screen, and types no cursor report into the answer. The
 // completed name still opens its file.
 TEST_F(EditTest, NamesWithControlCharactersNeverDriveTheTerminal) {
-  const std::string csi = "\xC2\x9B";  // U+009B, the C1 control sequence introducer
+  const std::string csi =
+      "\xC2\x9B";  // U+009B, the C1 control sequence introducer
   WriteAll(folder_ + "/z\x1b]2;PWNED\x07", "title\n");
   WriteAll(folder_ + "/z\x1b[?1049h", "screen\n");
   WriteAll(folder_ + "/z" + csi + "6n", "c1\n");

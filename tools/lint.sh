@@ -31,8 +31,11 @@ case "${1:-}" in
     clang-tidy -p build/development --quiet $program fuzz/dialogue_fuzz.cpp 2>&1 |
       grep -v -E '^[0-9]+ warnings? (generated|and [0-9]+ errors? generated)\.$|^Suppressed [0-9]+ warnings'
     tidy=${PIPESTATUS[0]}
+    # The POSIX and Windows sources of one header each define its state
+    # (LineEditor): a build links one of them, never both.
     cppcheck --enable=warning,style,performance,portability --library=googletest \
       --error-exitcode=1 --inline-suppr --std=c++20 --quiet -I src -I tests/support \
+      --suppress=ctuOneDefinitionRuleViolation:src/line_editor_posix.cpp \
       src fuzz tests
     cppcheck=$?
     [ "$tidy" = 0 ] && [ "$cppcheck" = 0 ]

@@ -13,7 +13,7 @@ class FakeTerminal final : public Terminal {
   // Every call, in order: bytes as they are, "{characters}" for what was
   // written as characters, "<clear>", "<status:TEXT>", "<erase>".
   std::string log;
-  std::string error;  // what standard error received
+  std::string error;     // what standard error received
   bool failing = false;  // every call fails from now on
   std::size_t columns = 80;
 

@@ -148,7 +148,8 @@ class FaultyFileSystem final : public ForwardingFileSystem {
       *read = 0;
       return Status();
     }
-    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
+    size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
     return inner_.ReadAt(file, offset, data, size, read);
   }
   Status WriteAt(FileHandle file, std::uint64_t offset,
@@ -254,8 +255,9 @@ class FaultyFileSystem final : public ForwardingFileSystem {
         short_by = std::max(short_by, faults.result_reads_short_by);
       }
     }
-    return short_by == 0 ? UINT64_MAX
-                         : info.size - std::min<std::uint64_t>(info.size, short_by);
+    return short_by == 0
+               ? UINT64_MAX
+               : info.size - std::min<std::uint64_t>(info.size, short_by);
   }
 
   // Whether `file` has lost its last name where that makes it unreadable.
@@ -270,8 +272,8 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   std::string failing_call_;
   int failing_occurrence_ = 0;
   std::set<FileHandle> in_full_folder_;
-  std::set<FileHandle> writers_;       // handles written through
-  std::set<std::uint64_t> results_;    // files the byte loop wrote, by index
+  std::set<FileHandle> writers_;     // handles written through
+  std::set<std::uint64_t> results_;  // files the byte loop wrote, by index
 };
 
 #endif  // VELMORA_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_

@@ -284,8 +284,7 @@ class PtyTest : public ::testing::Test {
     std::ifstream call("/proc/" + std::to_string(ProgramPid()) + "/syscall");
     long number = -1;
     call >> number;
-    return number == SYS_ppoll || number == SYS_poll ||
-           ReadingStandardInput();
+    return number == SYS_ppoll || number == SYS_poll || ReadingStandardInput();
   }
 
   // Whether the program waits in a read of `descriptor` ("0x3"), or of any
