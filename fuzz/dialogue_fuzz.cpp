@@ -19,6 +19,7 @@
 #include "forwarding_file_system.h"
 #include "main.h"
 
+namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,20 +95,22 @@ void RemoveScratch() {
 }
 
 }  // namespace
+}  // namespace velmora
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
-  std::atexit(RemoveScratch);
+  if (mkdtemp(velmora::scratch) == nullptr || chdir(velmora::scratch) != 0)
+    std::abort();
+  std::atexit(velmora::RemoveScratch);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  ResetScratch();
+  velmora::ResetScratch();
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream out;
-  UseConsoleStreams(in, out);
-  const int status = MainLoop(confined_files);
+  velmora::UseConsoleStreams(in, out);
+  const int status = velmora::MainLoop(velmora::confined_files);
   if (status < 0 || status > 2) std::abort();
   return 0;
 }

@@ -6,6 +6,8 @@
 
 #include "utf8.h"
 
+namespace velmora {
+
 namespace {
 
 constexpr char32_t kFirstPicture = 0x2400;   // ␀, the picture of 0x00
@@ -82,3 +84,5 @@ std::string TypedBytes(std::string_view typed, const Alphabet& alphabet) {
   }
   return bytes;
 }
+
+}  // namespace velmora

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // The character that each byte is shown as.
 using Alphabet = std::array<char32_t, 256>;
 
@@ -35,5 +37,7 @@ std::string ShownCharacters(std::string_view bytes, const Alphabet& alphabet);
 // Windows console gives it); a byte that is no part of a valid UTF-8
 // character is taken as it is.
 std::string TypedBytes(std::string_view typed, const Alphabet& alphabet);
+
+}  // namespace velmora
 
 #endif  // VELMORA_ALPHABET_H_

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace velmora {
+
 namespace {
 
 const Alphabet& Cp850() {
@@ -78,3 +80,5 @@ TEST(Alphabet, AnotherCodePageKeepsThePictures) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -3,10 +3,14 @@
 #ifndef VELMORA_ANSWER_KIND_H_
 #define VELMORA_ANSWER_KIND_H_
 
+namespace velmora {
+
 enum class AnswerKind {
   kNumber,  // a menu choice or a key
   kWord,    // a text screen's word, made of bytes
   kPath,    // a file's path
 };
+
+}  // namespace velmora
 
 #endif  // VELMORA_ANSWER_KIND_H_

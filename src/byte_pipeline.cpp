@@ -9,6 +9,8 @@
 
 #include "shift.h"
 
+namespace velmora {
+
 namespace {
 
 // Large pages (2 MiB on Linux): the kernel copies into and out of such
@@ -186,3 +188,5 @@ bool WorthTwoStages(const FileInfo& source) {
   return source.regular && source.size >= kTwoStageMinimum &&
          std::thread::hardware_concurrency() > 1;
 }
+
+}  // namespace velmora

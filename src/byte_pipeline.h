@@ -10,6 +10,8 @@
 #include "file_system.h"
 #include "status.h"
 
+namespace velmora {
+
 // Size of the block the byte loop moves at a time, and the number of blocks
 // between its two stages: memory use does not grow with the size of the
 // file.
@@ -39,5 +41,7 @@ LoopEnd ByteLoop(FileSystem& files, FileHandle source, FileHandle destination,
 
 // Whether a second thread pays for itself on `source`.
 bool WorthTwoStages(const FileInfo& source);
+
+}  // namespace velmora
 
 #endif  // VELMORA_BYTE_PIPELINE_H_

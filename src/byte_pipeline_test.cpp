@@ -14,6 +14,8 @@
 #include "forwarding_file_system.h"
 #include "test_files.h"
 
+namespace velmora {
+
 namespace {
 
 using test_files::Shifted;
@@ -162,3 +164,5 @@ TEST(WorthTwoStages, OnlyARegularSourceOfAMebibyteOrMore) {
 }
 
 }  // namespace
+
+}  // namespace velmora

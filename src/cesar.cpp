@@ -7,6 +7,8 @@
 #include "screen.h"
 #include "text_buffer.h"
 
+namespace velmora {
+
 namespace {
 
 // Shifts source into result and writes one byte for each character of the
@@ -94,3 +96,5 @@ void CesarDecrypte() {
   WriteLine();
   WriteShifted(CryptedText, NoCryptedText, InverseShift(KeyShift(key)));
 }
+
+}  // namespace velmora

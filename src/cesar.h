@@ -7,6 +7,8 @@
 
 #include "shift.h"
 
+namespace velmora {
+
 // Stores at each position of result the byte of source at that position
 // plus shift, modulo 256. Zero bytes mark empty positions: they are never
 // shifted, and the same positions of result are set to zero.
@@ -16,5 +18,7 @@ void CesarShift(const char* source, char* result, std::size_t size,
 // The Caesar encryption and decryption screens.
 void CesarCrypte();
 void CesarDecrypte();
+
+}  // namespace velmora
 
 #endif  // VELMORA_CESAR_H_

@@ -9,6 +9,8 @@
 
 #include "text_buffer.h"
 
+namespace velmora {
+
 namespace {
 
 std::string Shift(const std::string& text, unsigned char shift) {
@@ -64,3 +66,5 @@ TEST(CesarShift, DecryptionGivesBackEveryByte) {
 }
 
 }  // namespace
+
+}  // namespace velmora

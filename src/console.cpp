@@ -9,6 +9,8 @@
 #include "stream_terminal.h"
 #include "terminal.h"
 
+namespace velmora {
+
 namespace {
 
 // The alphabet of a terminal that types or shows characters in
@@ -60,3 +62,5 @@ void UseConsoleStreams(std::istream& in, std::ostream& out) {
   setup.input.path_syntax = TypedPathSyntax();
   UseConsole(setup);
 }
+
+}  // namespace velmora

@@ -10,6 +10,8 @@
 #include "input.h"
 #include "output.h"
 
+namespace velmora {
+
 // A run's console, its input and its output.
 struct ConsoleSetup {
   InputSetup input;
@@ -33,5 +35,7 @@ void UseConsole(const ConsoleSetup& setup);
 // are read and written as they are; standard error stays std::cerr. Used
 // by tests.
 void UseConsoleStreams(std::istream& in, std::ostream& out);
+
+}  // namespace velmora
 
 #endif  // VELMORA_CONSOLE_H_

@@ -8,6 +8,8 @@
 #include "owned_file.h"
 #include "platform.h"
 
+namespace velmora {
+
 namespace {
 
 // Copies exactly the first `length` bytes of `from` into `to`, both from
@@ -172,3 +174,5 @@ Status CopyBack(FileSystem& files, const StagedFile& result,
   DiscardStaged(files, &backup);
   return status;
 }
+
+}  // namespace velmora

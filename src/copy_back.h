@@ -15,6 +15,8 @@
 #include "interrupt.h"
 #include "staging.h"
 
+namespace velmora {
+
 // The existing file to copy over.
 struct InPlace {
   FileHandle file = kNoFile;         // open to write
@@ -44,5 +46,7 @@ struct InPlace {
 // is not.
 Status CopyBack(FileSystem& files, const StagedFile& result,
                 const InPlace& destination, std::string* kept_backup);
+
+}  // namespace velmora
 
 #endif  // VELMORA_COPY_BACK_H_

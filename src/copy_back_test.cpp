@@ -17,6 +17,8 @@
 #include "forwarding_file_system.h"
 #include "replace_fixture.h"
 
+namespace velmora {
+
 namespace replace_testing {
 namespace {
 
@@ -154,3 +156,5 @@ TEST_F(CopyBackTest, ADestinationThatCannotBeReadIsRefused) {
 
 }  // namespace
 }  // namespace replace_testing
+
+}  // namespace velmora

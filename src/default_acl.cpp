@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace velmora {
+
 namespace {
 
 // The stored form: a version, then entries of a tag, permission bits and
@@ -48,3 +50,5 @@ std::optional<unsigned> DefaultAclBits(std::string_view attribute) {
   if (!owner || !middle || !others) return std::nullopt;
   return *owner << 6 | *middle << 3 | *others;
 }
+
+}  // namespace velmora

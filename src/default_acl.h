@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace velmora {
+
 // The bits that the default access list stored in `attribute` (the value
 // of a folder's system.posix_acl_default attribute) allows a new file: its
 // owner's, its mask's (its group's where it has no mask) and others'
@@ -13,5 +15,7 @@
 // bits `b` gets `b` limited by them, and no umask. None when `attribute`
 // holds no such list.
 std::optional<unsigned> DefaultAclBits(std::string_view attribute);
+
+}  // namespace velmora
 
 #endif  // VELMORA_DEFAULT_ACL_H_

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 struct Entry {
@@ -71,3 +73,5 @@ TEST(DefaultAclTest, BytesThatHoldNoListGiveNone) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include "file_system.h"
 #include "status.h"
 
+namespace velmora {
+
 inline int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
 // What the error number `error` means to the file work.
@@ -37,5 +39,7 @@ inline Status Failed(const char* call) {
   const int error = errno;
   return Status::SystemError(call, error, CauseOf(error));
 }
+
+}  // namespace velmora
 
 #endif  // VELMORA_DESCRIPTOR_POSIX_H_

@@ -16,6 +16,8 @@
 #include "screen.h"
 #include "shift.h"
 
+namespace velmora {
+
 namespace {
 
 // The longest path named: 199 characters, as the historical buffer of 200
@@ -243,3 +245,5 @@ void FileDecrypte(FileSystem& files) {
   WriteLine();
   ReportSuccess();
 }
+
+}  // namespace velmora

@@ -5,11 +5,15 @@
 
 #include "file_system.h"
 
+namespace velmora {
+
 // The file encryption and decryption screens, working on the files of
 // `files` (the system's, or in tests one that fails at will). A
 // destination is replaced all or nothing: the bytes go to a temporary file
 // beside it, which takes its place only once complete.
 void FileCrypte(FileSystem& files);
 void FileDecrypte(FileSystem& files);
+
+}  // namespace velmora
 
 #endif  // VELMORA_FILE_H_

@@ -17,6 +17,8 @@
 #include "file_system.h"
 #include "retry_posix.h"
 
+namespace velmora {
+
 namespace {
 
 #ifdef __linux__
@@ -92,3 +94,5 @@ unsigned SystemFileSystem::NewFilePermissions(const char* folder,
   umask(mask);
   return requested & ~mask;
 }
+
+}  // namespace velmora

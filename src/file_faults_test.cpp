@@ -15,6 +15,8 @@
 #include "output.h"
 #include "replace_fixture.h"
 
+namespace velmora {
+
 namespace replace_testing {
 namespace {
 
@@ -186,3 +188,5 @@ INSTANTIATE_TEST_SUITE_P(Roads, FaultTable, ::testing::ValuesIn(kRoads),
 
 }  // namespace
 }  // namespace replace_testing
+
+}  // namespace velmora

@@ -24,6 +24,8 @@
 
 #include "status.h"
 
+namespace velmora {
+
 // An open file: a POSIX descriptor or a Windows HANDLE, held as an integer.
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
@@ -227,5 +229,7 @@ bool IsPathSeparator(char c);
 // The system's own words for the error number `error` (POSIX: strerror;
 // Windows: FormatMessage), in UTF-8, without a full stop at the end.
 std::string SystemErrorText(int error);
+
+}  // namespace velmora
 
 #endif  // VELMORA_FILE_SYSTEM_H_

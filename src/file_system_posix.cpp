@@ -19,6 +19,8 @@
 #include "descriptor_posix.h"
 #include "retry_posix.h"
 
+namespace velmora {
+
 namespace {
 
 void FromStatus(const struct stat& status, FileInfo* info) {
@@ -323,3 +325,5 @@ bool SystemFileSystem::ReadsUnnamed(FileHandle file) {
   return true;
 #endif
 }
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 
 #include "utf16_windows.h"
 
+namespace velmora {
+
 namespace {
 
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
@@ -327,3 +329,5 @@ Status SystemFileSystem::TryLock(FileHandle file) {
 
 // A file deleted while open stays readable through its handle until closed.
 bool SystemFileSystem::ReadsUnnamed(FileHandle) { return true; }
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 #include "platform.h"
 #include "utf8.h"
 
+namespace velmora {
+
 namespace {
 
 using Traits = std::char_traits<char>;
@@ -353,3 +355,5 @@ void KeepForNextAnswers(std::string_view bytes) {
 std::string_view PendingInput() {
   return std::string_view(state.queue).substr(state.queue_start);
 }
+
+}  // namespace velmora

@@ -17,6 +17,8 @@
 #include "alphabet.h"
 #include "path_answer.h"
 
+namespace velmora {
+
 // How a run's answers are read.
 struct InputSetup {
   // Where answers come from: standard input, or in tests a stream, read a
@@ -103,5 +105,7 @@ void KeepForNextAnswers(std::string_view bytes);
 
 // What was read from the input and no answer has taken yet.
 std::string_view PendingInput();
+
+}  // namespace velmora
 
 #endif  // VELMORA_INPUT_H_

@@ -13,6 +13,8 @@
 #include "console.h"
 #include "stream_terminal.h"
 
+namespace velmora {
+
 namespace {
 
 // Points the console at in-memory streams for the length of one test.
@@ -292,3 +294,5 @@ TEST_F(InputTest, ReadPathCutsAWordBeyondItsLookaheadAndDiscardsItsRest) {
 }
 
 }  // namespace
+
+}  // namespace velmora

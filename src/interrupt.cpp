@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+namespace velmora {
+
 namespace {
 
 // Lock-free on every platform the program builds for, so that a signal
@@ -73,3 +75,5 @@ const char* PathToRemoveOnInterrupt(int slot) {
 bool ProgressToEraseOnInterrupt() { return progress_shown.load(); }
 
 const char* LineToSayOnInterrupt() { return line_to_say.load(); }
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace velmora {
+
 // While armed, an ending signal removes its path. Two may be armed at once
 // (a staged result and a backup).
 class RemoveOnInterrupt {
@@ -62,5 +64,7 @@ const char* PathToRemoveOnInterrupt(int slot);
 bool ProgressToEraseOnInterrupt();
 // The line to write on standard error, or nullptr.
 const char* LineToSayOnInterrupt();
+
+}  // namespace velmora
 
 #endif  // VELMORA_INTERRUPT_H_

@@ -14,6 +14,8 @@
 
 #include "answer_kind.h"
 
+namespace velmora {
+
 struct LineEditor;
 struct LineEditorCloser {
   void operator()(LineEditor* editor) const;
@@ -41,5 +43,7 @@ LineEditorHandle OpenLineEditor();
 // has its modes back once it returns.
 bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
                     AnswerKind kind, std::string* line);
+
+}  // namespace velmora
 
 #endif  // VELMORA_LINE_EDITOR_H_

@@ -30,6 +30,8 @@
 #include "terminal_text.h"
 #include "typed_characters.h"
 
+namespace velmora {
+
 struct LineEditor {
   FILE* drawn = nullptr;  // writes to the console's writer
   EditLine* edit = nullptr;
@@ -330,3 +332,5 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
   *line = Bytes(text);
   return true;
 }
+
+}  // namespace velmora

@@ -17,6 +17,8 @@
 #include "output.h"
 #include "utf16_windows.h"
 
+namespace velmora {
+
 struct LineEditor {
   HANDLE input = nullptr;
   HANDLE output = nullptr;
@@ -173,3 +175,5 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
   *line = Utf8(typed);
   return true;
 }
+
+}  // namespace velmora

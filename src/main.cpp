@@ -10,6 +10,8 @@
 #include "output.h"
 #include "screen.h"
 
+namespace velmora {
+
 namespace {
 
 constexpr int kExitSuccess = 0;
@@ -168,3 +170,5 @@ int RunProgram(int argc, const char* const argv[]) {
 int MainLoop(FileSystem& files) {
   return AccountForLostOutput(RunMainLoop(files));
 }
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 
 #include "file_system.h"
 
+namespace velmora {
+
 // Runs the program on the console: answers -h, --help or --version (exit
 // status 0, nothing cleared or read) when an argument is one of them;
 // otherwise ignores the arguments and runs the main loop. Gives back the
@@ -20,5 +22,7 @@ int MainLoop(FileSystem& files);
 
 // The About screen (main-menu answer 5).
 void AboutScreen();
+
+}  // namespace velmora
 
 #endif  // VELMORA_MAIN_H_

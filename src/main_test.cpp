@@ -7,6 +7,8 @@
 
 #include "console.h"
 
+namespace velmora {
+
 namespace {
 
 struct Outcome {
@@ -111,3 +113,5 @@ TEST(MainLoop, ThousandsOfPassesThenQuit) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include "scie.h"
 #include "screen.h"
 
+namespace velmora {
+
 void SousMenuTextC() {
   std::int32_t choice = 0;
   ClearScreen();
@@ -43,3 +45,5 @@ void SousMenuTextD() {
     WriteLine("pas encore!!");
   }
 }
+
+}  // namespace velmora

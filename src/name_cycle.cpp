@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -72,3 +74,5 @@ void StepCycle(NameCycle* cycle, bool backwards) {
   cycle->at =
       backwards ? (cycle->at + count - 1) % count : (cycle->at + 1) % count;
 }
+
+}  // namespace velmora

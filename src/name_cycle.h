@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace velmora {
+
 // A name in a folder, with the key it is compared by: its characters as
 // the system compares names without regard to case (Windows: upper case).
 struct CycleName {
@@ -58,5 +60,7 @@ std::string CycleText(const NameCycle& cycle);
 // Moves to the next name, or with `backwards` to the one before, round the
 // names.
 void StepCycle(NameCycle* cycle, bool backwards);
+
+}  // namespace velmora
 
 #endif  // VELMORA_NAME_CYCLE_H_

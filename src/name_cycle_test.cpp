@@ -8,6 +8,8 @@
 
 #include "path_answer.h"
 
+namespace velmora {
+
 namespace {
 
 // A folder as the Windows tests meet it; keys in upper case, as Windows
@@ -100,3 +102,5 @@ TEST(NameCycle, EveryNameWrittenNamesItsFile) {
 }
 
 }  // namespace
+
+}  // namespace velmora

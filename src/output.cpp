@@ -4,6 +4,8 @@
 
 #include "terminal_text.h"
 
+namespace velmora {
+
 namespace {
 
 // The longest row held for the editor: far more than any prompt.
@@ -159,3 +161,5 @@ bool FinishOutput() {
   WriteErrorLine("velmora : la sortie standard n'a pas pu etre ecrite.");
   return true;
 }
+
+}  // namespace velmora

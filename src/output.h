@@ -19,6 +19,8 @@
 #include "alphabet.h"
 #include "terminal.h"
 
+namespace velmora {
+
 // How a run's output is written.
 struct OutputSetup {
   Terminal* terminal = nullptr;  // where it goes; it outlives the run
@@ -105,5 +107,7 @@ void StopHoldingRows();
 // be written (a closed pipe, a full disk, a stream closed at start), says
 // so in one line on standard error and returns true.
 bool FinishOutput();
+
+}  // namespace velmora
 
 #endif  // VELMORA_OUTPUT_H_

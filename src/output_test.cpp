@@ -11,6 +11,8 @@
 #include "fake_terminal.h"
 #include "progress_line.h"
 
+namespace velmora {
+
 namespace {
 
 class OutputTest : public ::testing::Test {
@@ -148,3 +150,5 @@ TEST_F(OutputTest, NamesOnStandardErrorAreHarmlessAtATerminal) {
 }
 
 }  // namespace
+
+}  // namespace velmora

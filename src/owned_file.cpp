@@ -1,5 +1,7 @@
 #include "owned_file.h"
 
+namespace velmora {
+
 OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
   if (this != &other) {
     static_cast<void>(Close());
@@ -19,3 +21,5 @@ FileHandle OwnedFile::Release() {
   file_ = kNoFile;
   return file;
 }
+
+}  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include "file_system.h"
 
+namespace velmora {
+
 // Close() closes it where the result matters (a file written); otherwise
 // the destructor does, and a failure there changes nothing. Moving hands
 // the file over.
@@ -32,5 +34,7 @@ class OwnedFile {
   FileSystem* files_ = nullptr;
   FileHandle file_ = kNoFile;
 };
+
+}  // namespace velmora
 
 #endif  // VELMORA_OWNED_FILE_H_

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace velmora {
+
 namespace {
 
 // Where the quote that opens `line` is closed on that line: the index of
@@ -55,3 +57,5 @@ PathAnswer ParsePathAnswer(std::string_view line, bool ends_line,
   answer.taken = i;
   return answer;
 }
+
+}  // namespace velmora

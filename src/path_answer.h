@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // The quoting that path answers understand on a platform.
 struct PathSyntax {
   bool single_quotes = false;      // '...' as well as "..."
@@ -55,5 +57,7 @@ struct PathAnswer {
 // follows is left for the next answer.
 PathAnswer ParsePathAnswer(std::string_view line, bool ends_line,
                            const PathSyntax& syntax);
+
+}  // namespace velmora
 
 #endif  // VELMORA_PATH_ANSWER_H_

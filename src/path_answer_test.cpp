@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace velmora {
+
 namespace {
 
 struct ParseCase {
@@ -88,3 +90,5 @@ TEST(PathAnswerTest, EscapedCharactersAreThoseThatCompletionEscapes) {
 }
 
 }  // namespace
+
+}  // namespace velmora

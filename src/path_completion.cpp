@@ -4,6 +4,8 @@
 
 #include "terminal_text.h"
 
+namespace velmora {
+
 namespace {
 
 // Whether `c`, in a name, can be typed so that a path answer reads it
@@ -126,3 +128,5 @@ std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
   }
   return lines;
 }
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 
 #include "path_answer.h"
 
+namespace velmora {
+
 // The path being typed where the cursor is.
 struct TypedPath {
   char quote = '\0';  // the quote it opened and has not closed, if any
@@ -54,5 +56,7 @@ Completion Complete(const TypedPath& typed,
 // the rows.
 std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
                                     std::size_t columns);
+
+}  // namespace velmora
 
 #endif  // VELMORA_PATH_COMPLETION_H_

@@ -7,6 +7,8 @@
 
 #include "path_answer.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(PathCompletionTest, ThePathBeforeTheCursorIsReadAsAnAnswerReadsIt) {
@@ -134,3 +136,5 @@ TEST(PathCompletionTest, ChoicesAreListedDownThenAcrossWithinTheColumns) {
 }
 
 }  // namespace
+
+}  // namespace velmora

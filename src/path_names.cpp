@@ -2,6 +2,8 @@
 
 #include "file_system.h"
 
+namespace velmora {
+
 std::string Folder(const std::string& path) {
   for (std::size_t i = path.size(); i > 0; --i) {
     if (IsPathSeparator(path[i - 1])) return path.substr(0, i);
@@ -32,3 +34,5 @@ std::string TemporaryName(const std::string& folder,
   for (int i = 0; i < 6; ++i, random /= 36) name += kLetters[random % 36];
   return name;
 }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 
 #include "file_system.h"
 
+namespace velmora {
+
 // The folder part of `path`, with its last separator; empty for a bare
 // name.
 std::string Folder(const std::string& path);
@@ -21,5 +23,7 @@ std::string FinalTarget(FileSystem& files, const char* path);
 // letters and digits drawn from `random`: "folder/.name.velmora-k3x9qa".
 std::string TemporaryName(const std::string& folder,
                           const std::string& final_path, unsigned random);
+
+}  // namespace velmora
 
 #endif  // VELMORA_PATH_NAMES_H_

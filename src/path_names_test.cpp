@@ -7,6 +7,8 @@
 
 #include "forwarding_file_system.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(PathNamesTest, TheFolderOfAPathKeepsItsLastSeparator) {
@@ -57,3 +59,5 @@ TEST(PathNamesTest, TheFinalTargetFollowsEveryLinkToWhereItStops) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -15,6 +15,8 @@
 #include "alphabet.h"
 #include "path_answer.h"
 
+namespace velmora {
+
 // Which standard streams were closed when the program started.
 struct ClosedStreams {
   bool input = false;
@@ -102,5 +104,7 @@ bool NameFromTypedBytes(std::string_view bytes, std::string* name);
 // character there.
 bool NameFromCodePage(std::string_view bytes, unsigned code_page,
                       std::string* name);
+
+}  // namespace velmora
 
 #endif  // VELMORA_PLATFORM_H_

@@ -20,6 +20,8 @@
 #include "terminal_posix.h"
 #include "terminal_text.h"
 
+namespace velmora {
+
 namespace {
 
 // The signals whose default action ends the process.
@@ -267,3 +269,5 @@ bool SystemTerminal::ShowStatus(std::string_view text) {
 bool SystemTerminal::EraseStatus() {
   return WriteStandardOutput(kEraseStatus, sizeof kEraseStatus - 1);
 }
+
+}  // namespace velmora

@@ -20,6 +20,8 @@
 #include "terminal_text.h"
 #include "utf16_windows.h"
 
+namespace velmora {
+
 namespace {
 
 bool IsConsole(DWORD which) {
@@ -309,3 +311,5 @@ bool SystemTerminal::EraseStatus() {
   BlankFrom(out, info, start);
   return SetConsoleCursorPosition(out, start) != 0;
 }
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include "alphabet.h"
 #include "platform.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(FileNamesTest, TypedBytesAreReadInTheirCodePage) {
@@ -63,3 +65,5 @@ TEST(CodePagesTest, TheSystemsTablesGiveTheUpperHalf) {
 }
 
 }  // namespace
+
+}  // namespace velmora

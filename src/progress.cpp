@@ -7,6 +7,8 @@
 
 #include "progress_line.h"
 
+namespace velmora {
+
 namespace {
 
 // A figure of megabytes with one decimal, written the French way: the
@@ -60,3 +62,5 @@ void CountWritten(ProgressMeter* meter, std::uint64_t written) {
       std::chrono::duration<double>(now - meter->start).count();
   ShowProgress(ProgressLine(written, meter->total, seconds, room));
 }
+
+}  // namespace velmora

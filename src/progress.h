@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace velmora {
+
 // "Progression : 42 % - 107,5 Mo sur 256,0 Mo - 812,3 Mo/s", figures
 // written the French way, after `seconds` of work with `done` of `total`
 // bytes written; without the percentage and the total when the size of
@@ -28,5 +30,7 @@ struct ProgressMeter {
 // Shows the progress line on the console when it is due, `written` bytes
 // having been written so far.
 void CountWritten(ProgressMeter* meter, std::uint64_t written);
+
+}  // namespace velmora
 
 #endif  // VELMORA_PROGRESS_H_

@@ -3,6 +3,8 @@
 #include "interrupt.h"
 #include "output.h"
 
+namespace velmora {
+
 namespace {
 
 bool shown = false;  // a progress line is on the screen
@@ -24,3 +26,5 @@ void EraseProgress() {
   shown = false;
   EraseOnInterrupt(false);
 }
+
+}  // namespace velmora

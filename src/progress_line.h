@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace velmora {
+
 // The columns that a progress line may take now: the terminal's, one to
 // spare, so that it never wraps; 0 off a terminal, where none is shown, so
 // that recorded dialogues stay the same.
@@ -20,5 +22,7 @@ void ShowProgress(std::string_view line);
 // Blanks the progress line, if one is shown, and leaves the cursor at its
 // start, so that the screen reads as if it had never been there.
 void EraseProgress();
+
+}  // namespace velmora
 
 #endif  // VELMORA_PROGRESS_LINE_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 TEST(ProgressTest, FiguresAreWrittenTheFrenchWay) {
@@ -67,3 +69,5 @@ TEST(ProgressTest, ANarrowLineKeepsWholeFieldsOnly) {
 }
 
 }  // namespace
+
+}  // namespace velmora

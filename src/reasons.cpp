@@ -2,6 +2,8 @@
 
 #include "file_system.h"
 
+namespace velmora {
+
 std::string ReasonText(const Status& status) {
   switch (status.cause()) {
     case Cause::kNotFound: return "fichier introuvable";
@@ -30,3 +32,5 @@ std::string ReasonLine(std::string_view name, const Status& status,
   if (more_words) line += " (un nom avec des blancs s'ecrit entre guillemets)";
   return line;
 }
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 
 #include "status.h"
 
+namespace velmora {
+
 // Why `status` failed, in words: "fichier introuvable", "permission
 // refusee", "c'est un dossier", "c'est le fichier source", "c'est un flux du
 // programme", "nom trop long", "disque plein", "fichier trop grand",
@@ -22,5 +24,7 @@ std::string ReasonText(const Status& status);
 // more words after it). No line end.
 std::string ReasonLine(std::string_view name, const Status& status,
                        bool more_words);
+
+}  // namespace velmora
 
 #endif  // VELMORA_REASONS_H_

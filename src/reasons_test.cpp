@@ -6,6 +6,8 @@
 
 #include "file_system.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(Reasons, EachCauseHasItsWords) {
@@ -53,3 +55,5 @@ TEST(Reasons, TheLineNamesTheFileAndGivesTheHintWhereMoreWordsFollowed) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include "path_names.h"
 #include "platform.h"
 
+namespace velmora {
+
 namespace {
 
 // A destination that must not be written: the source itself, under any
@@ -221,3 +223,5 @@ Status FinishDestination(FileSystem& files, Destination* destination,
   static_cast<void>(destination->file.Close());
   return finished;
 }
+
+}  // namespace velmora

@@ -15,6 +15,8 @@
 #include "owned_file.h"
 #include "staging.h"
 
+namespace velmora {
+
 // How the result reaches the destination: chosen once, when it opens.
 enum class Road {
   // No file has the name yet: the result is staged in the folder it will
@@ -74,5 +76,7 @@ FileHandle WrittenFile(const Destination& destination);
 // the result is in place; else tells the first failure.
 Status FinishDestination(FileSystem& files, Destination* destination,
                          const Status& converted, std::uint64_t length);
+
+}  // namespace velmora
 
 #endif  // VELMORA_REPLACE_H_

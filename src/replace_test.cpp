@@ -16,6 +16,8 @@
 #include "byte_pipeline.h"
 #include "replace_fixture.h"
 
+namespace velmora {
+
 namespace replace_testing {
 namespace {
 
@@ -237,3 +239,5 @@ TEST_F(ReplaceTest, ANewDestinationGetsWhatTheFoldersDefaultAclGives) {
 
 }  // namespace
 }  // namespace replace_testing
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmora {
+
 // Makes `call` again for as long as a signal interrupts it (EINTR) before
 // it has done anything.
 template <typename Call>
@@ -43,5 +45,7 @@ inline bool WriteFully(int fd, const void* data, std::size_t size,
   }
   return true;
 }
+
+}  // namespace velmora
 
 #endif  // VELMORA_RETRY_POSIX_H_

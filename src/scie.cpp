@@ -5,6 +5,8 @@
 #include "screen.h"
 #include "text_buffer.h"
 
+namespace velmora {
+
 std::string SawTooth(const char* text, std::size_t size) {
   std::string result;
   for (std::size_t start : {0, 1}) {
@@ -32,3 +34,5 @@ void sciecrypte() {
   WriteLine();
   WriteResult(SawTooth(NCC, kTextSize));
 }
+
+}  // namespace velmora

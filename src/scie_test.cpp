@@ -7,6 +7,8 @@
 
 #include "text_buffer.h"
 
+namespace velmora {
+
 namespace {
 
 std::string Transpose(const std::string& word) {
@@ -49,3 +51,5 @@ TEST(SawTooth, ZeroBytesWriteNothingButKeepTheirPositions) {
 }
 
 }  // namespace
+
+}  // namespace velmora

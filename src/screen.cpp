@@ -7,6 +7,8 @@
 #include "platform.h"
 #include "terminal_text.h"
 
+namespace velmora {
+
 void ClearScreen() { ClearDisplay(); }
 
 void ScreenHeader(int empty_lines) {
@@ -30,3 +32,5 @@ void Pause() {
   }
   WriteLine();
 }
+
+}  // namespace velmora

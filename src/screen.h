@@ -3,6 +3,8 @@
 #ifndef VELMORA_SCREEN_H_
 #define VELMORA_SCREEN_H_
 
+namespace velmora {
+
 // Erases the console; off a terminal, one form feed marks the new screen.
 void ClearScreen();
 
@@ -16,5 +18,7 @@ void PromptMarker();
 // The pause takes that one key: whatever arrives with it, or was typed
 // before it, stays in the input for the next answers.
 void Pause();
+
+}  // namespace velmora
 
 #endif  // VELMORA_SCREEN_H_

@@ -10,6 +10,8 @@
 #include "output.h"
 #include "progress_line.h"
 
+namespace velmora {
+
 namespace {
 
 TEST(ScreenTest, FurnitureOffATerminal) {
@@ -37,3 +39,5 @@ TEST(ScreenTest, FurnitureOffATerminal) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmora {
+
 // The shift a key stands for: its value modulo 256, between 0 and 255 (for
 // a negative key, the low eight bits of its two's-complement form).
 constexpr unsigned char KeyShift(std::int32_t key) {
@@ -19,5 +21,7 @@ constexpr unsigned char InverseShift(unsigned char shift) {
 // Adds shift to every byte of data, modulo 256. A plain loop that the
 // compiler turns into vector instructions.
 void ShiftBytes(unsigned char* data, std::size_t size, unsigned char shift);
+
+}  // namespace velmora
 
 #endif  // VELMORA_SHIFT_H_

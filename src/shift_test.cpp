@@ -10,6 +10,8 @@
 
 #include "test_files.h"
 
+namespace velmora {
+
 namespace {
 
 using test_files::Wheel;
@@ -88,3 +90,5 @@ TEST(InverseShift, UndoesEveryShift) {
 }
 
 }  // namespace
+
+}  // namespace velmora

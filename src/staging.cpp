@@ -6,6 +6,8 @@
 
 #include "path_names.h"
 
+namespace velmora {
+
 namespace {
 
 // Makes a new hidden name in `folder` for a file standing for `final_path`
@@ -109,3 +111,5 @@ void ForgetStagedName(StagedFile* staged) {
   staged->path.clear();
   staged->cleanup.Disarm();
 }
+
+}  // namespace velmora

@@ -13,6 +13,8 @@
 #include "interrupt.h"
 #include "owned_file.h"
 
+namespace velmora {
+
 struct StagedFile {
   OwnedFile file;  // open to write and to read back
   // Where it was made (ending with a separator; empty: the current
@@ -62,5 +64,7 @@ void DiscardStaged(FileSystem& files, StagedFile* staged);
 // Forgets its name, no longer to be removed, whether or not it still has
 // it: it took the destination's place, was kept, or lost it meanwhile.
 void ForgetStagedName(StagedFile* staged);
+
+}  // namespace velmora
 
 #endif  // VELMORA_STAGING_H_

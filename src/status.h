@@ -5,6 +5,8 @@
 #ifndef VELMORA_STATUS_H_
 #define VELMORA_STATUS_H_
 
+namespace velmora {
+
 // Why the file work failed, whatever the platform's error numbers are.
 enum class Cause {
   kNone,          // it did not fail
@@ -52,5 +54,7 @@ class Status {
   const char* call_ = "";
   int error_ = 0;
 };
+
+}  // namespace velmora
 
 #endif  // VELMORA_STATUS_H_

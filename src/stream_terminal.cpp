@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+namespace velmora {
+
 namespace {
 
 // Writes and flushes: false when the stream failed, which is then made
@@ -25,3 +27,5 @@ bool StreamTerminal::WriteCharacters(std::string_view utf8) {
 bool StreamTerminal::WriteError(std::string_view bytes) {
   return Put(std::cerr, bytes);
 }
+
+}  // namespace velmora

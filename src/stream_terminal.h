@@ -8,6 +8,8 @@
 
 #include "terminal.h"
 
+namespace velmora {
+
 // Writes standard output's bytes to a stream, and standard error's to
 // std::cerr, where tests may catch them. No terminal: nothing is cleared
 // and no status shown.
@@ -26,5 +28,7 @@ class StreamTerminal final : public Terminal {
  private:
   std::ostream* out_;
 };
+
+}  // namespace velmora
 
 #endif  // VELMORA_STREAM_TERMINAL_H_

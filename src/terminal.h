@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace velmora {
+
 class Terminal {
  public:
   virtual ~Terminal() = default;
@@ -55,5 +57,7 @@ class SystemTerminal final : public Terminal {
   bool ShowStatus(std::string_view text) override;
   bool EraseStatus() override;
 };
+
+}  // namespace velmora
 
 #endif  // VELMORA_TERMINAL_H_

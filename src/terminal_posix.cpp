@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
+namespace velmora {
+
 namespace {
 
 // Written by the main thread between system calls, read by the handlers,
@@ -170,3 +172,5 @@ bool TakeResized() { return resized.exchange(false); }
 void GiveTerminalBackOnSignal() {
   if (held) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
 }
+
+}  // namespace velmora

@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+namespace velmora {
+
 // How a read of the held terminal meets stop, continue and window-size
 // signals: it goes on (the pause), or they are held off but while
 // WaitForInput waits, for the reader to draw its line again (the line
@@ -65,5 +67,7 @@ void GiveTerminalBackOnSignal();
 // saved in `*previous` when given), unblocked on this thread: a stop
 // returns once the program continues. Async-signal-safe.
 void RaiseByDefaultAction(int sig, struct sigaction* previous);
+
+}  // namespace velmora
 
 #endif  // VELMORA_TERMINAL_POSIX_H_

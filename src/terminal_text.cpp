@@ -4,6 +4,8 @@
 
 #include "utf8.h"
 
+namespace velmora {
+
 namespace {
 
 bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
@@ -106,3 +108,5 @@ std::size_t KeyLength(std::string_view bytes) {
   }
   return length;
 }
+
+}  // namespace velmora

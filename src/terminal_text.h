@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // Whether the first of LC_ALL, LC_CTYPE and LANG that is set (not empty)
 // names the UTF-8 character set: "fr_FR.UTF-8", "C.utf8@euro", any case.
 // The name alone counts, whether or not that locale is installed.
@@ -29,5 +31,7 @@ std::size_t TextColumns(std::string_view text);
 // Length of the first key in `bytes` read from a terminal: an escape
 // sequence, a UTF-8 character, or one byte.
 std::size_t KeyLength(std::string_view bytes);
+
+}  // namespace velmora
 
 #endif  // VELMORA_TERMINAL_TEXT_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmora {
+
 namespace {
 
 TEST(TerminalTextTest, TheFirstSetLocaleVariableNamesTheCharacterSet) {
@@ -118,3 +120,5 @@ TEST(KeyLength, TakesOneKeyOfWhatTheTerminalDelivered) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -4,7 +4,11 @@
 
 #include <cstddef>
 
+namespace velmora {
+
 // Positions of a text buffer: a longer word is cut to its first ones.
 constexpr std::size_t kTextSize = 100;
+
+}  // namespace velmora
 
 #endif  // VELMORA_TEXT_BUFFER_H_

@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <iterator>
 
+namespace velmora {
+
 namespace {
 
 // A byte that makes no character stands for itself as kRawByte plus its
@@ -59,3 +61,5 @@ std::string Bytes(std::wstring_view characters) {
   }
   return bytes;
 }
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // Whether `c` stands for a byte that made no character (U+DC80 to
 // U+DCFF, code points that no character set produces).
 bool IsRawByte(wchar_t c);
@@ -22,5 +24,7 @@ std::wstring Characters(std::string_view bytes);
 
 // The bytes that `characters` were typed as.
 std::string Bytes(std::wstring_view characters);
+
+}  // namespace velmora
 
 #endif  // VELMORA_TYPED_CHARACTERS_H_

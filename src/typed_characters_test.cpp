@@ -5,6 +5,8 @@
 #include <clocale>
 #include <string>
 
+namespace velmora {
+
 namespace {
 
 // Sets LC_CTYPE for the length of a test.
@@ -61,3 +63,5 @@ TEST(TypedCharactersTest, UtfEightMakesCharactersAndLeavesTheRestRaw) {
 }
 
 }  // namespace
+
+}  // namespace velmora

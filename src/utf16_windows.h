@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // `utf8` in UTF-16.
 inline std::wstring Utf16(std::string_view utf8) {
   if (utf8.empty()) return std::wstring();
@@ -30,5 +32,7 @@ inline std::string Utf8(std::wstring_view wide) {
                       nullptr, nullptr);
   return utf8;
 }
+
+}  // namespace velmora
 
 #endif  // VELMORA_UTF16_WINDOWS_H_

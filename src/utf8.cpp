@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+namespace velmora {
+
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -66,3 +68,5 @@ void AppendUtf8(char32_t code_point, std::string* text) {
     put(0x80 | (code_point & 0x3F));
   }
 }
+
+}  // namespace velmora

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // The length of the valid UTF-8 character at `text[at]` (1 for ASCII, 2 to
 // 4 for others), or 0 when the bytes there are no part of one: a stray
 // continuation byte, a character cut short, an overlong form, a surrogate,
@@ -19,5 +21,7 @@ char32_t Utf8CodePoint(std::string_view text, std::size_t at,
 
 // Appends `code_point` to `text` in UTF-8.
 void AppendUtf8(char32_t code_point, std::string* text);
+
+}  // namespace velmora
 
 #endif  // VELMORA_UTF8_H_

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace velmora {
+
 namespace {
 
 TEST(Utf8, ValidCharactersHaveTheirLengthOthersNone) {
@@ -48,3 +50,5 @@ TEST(Utf8, CodePointsGoThereAndBack) {
 }
 
 }  // namespace
+
+}  // namespace velmora

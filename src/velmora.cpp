@@ -3,6 +3,6 @@
 #include "main.h"
 
 int main(int argc, char* argv[]) {
-  UseStandardConsole();
-  return RunProgram(argc, argv);
+  velmora::UseStandardConsole();
+  return velmora::RunProgram(argc, argv);
 }

@@ -20,6 +20,8 @@
 
 #include "test_files.h"
 
+namespace velmora {
+
 namespace {
 
 using test_files::Listing;
@@ -393,3 +395,5 @@ TEST(StandardStreams, ClosedAtStartTheyAreHeldAndOutputIsLost) {
 }
 
 }  // namespace
+
+}  // namespace velmora

@@ -11,6 +11,8 @@
 
 #include "pty_fixture.h"
 
+namespace velmora {
+
 namespace pty_testing {
 namespace {
 
@@ -190,3 +192,5 @@ TEST_F(AlphabetTest, ATerminalOfAnotherCharacterSetGetsTheBytes) {
 
 }  // namespace
 }  // namespace pty_testing
+
+}  // namespace velmora

@@ -20,6 +20,8 @@
 #include "pty_fixture.h"
 #include "test_files.h"
 
+namespace velmora {
+
 namespace pty_testing {
 namespace {
 
@@ -431,3 +433,5 @@ TEST_F(EditTest, OutputToAFileHasNoEditorAndTheDialogueAsBefore) {
 
 }  // namespace
 }  // namespace pty_testing
+
+}  // namespace velmora

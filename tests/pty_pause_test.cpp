@@ -13,6 +13,8 @@
 
 #include "pty_fixture.h"
 
+namespace velmora {
+
 namespace pty_testing {
 namespace {
 
@@ -134,3 +136,5 @@ TEST_F(PtyTest, AJobStoppedAtThePauseAndKilledGivesTheTerminalBackAndEnds) {
 
 }  // namespace
 }  // namespace pty_testing
+
+}  // namespace velmora

@@ -26,6 +26,8 @@
 #include "terminal_model.h"
 #include "test_files.h"
 
+namespace velmora {
+
 namespace pty_testing {
 namespace {
 
@@ -293,3 +295,5 @@ TEST_F(ProgressTest, AStormOfResizesLeavesNothingAndTouchesNothingAbove) {
 
 }  // namespace
 }  // namespace pty_testing
+
+}  // namespace velmora

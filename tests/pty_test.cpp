@@ -15,6 +15,8 @@
 
 #include "pty_fixture.h"
 
+namespace velmora {
+
 namespace pty_testing {
 namespace {
 
@@ -130,3 +132,5 @@ TEST_F(PtyTest, AboutScreenShowsItsAccentInTheTerminalsCharacters) {
 
 }  // namespace
 }  // namespace pty_testing
+
+}  // namespace velmora

@@ -8,6 +8,8 @@
 
 #include "terminal.h"
 
+namespace velmora {
+
 class FakeTerminal final : public Terminal {
  public:
   // Every call, in order: bytes as they are, "{characters}" for what was
@@ -47,5 +49,7 @@ class FakeTerminal final : public Terminal {
     return !failing;
   }
 };
+
+}  // namespace velmora
 
 #endif  // VELMORA_TESTS_SUPPORT_FAKE_TERMINAL_H_

@@ -20,6 +20,8 @@
 
 #include "forwarding_file_system.h"
 
+namespace velmora {
+
 // The faults of a scenario; SIZE_MAX never fails.
 struct Faults {
   std::size_t read_budget = SIZE_MAX;
@@ -275,5 +277,7 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   std::set<FileHandle> writers_;     // handles written through
   std::set<std::uint64_t> results_;  // files the byte loop wrote, by index
 };
+
+}  // namespace velmora
 
 #endif  // VELMORA_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_

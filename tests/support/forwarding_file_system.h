@@ -12,6 +12,8 @@
 
 #include "file_system.h"
 
+namespace velmora {
+
 class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -147,5 +149,7 @@ class ForwardingFileSystem : public FileSystem {
 
   FileSystem& inner_;
 };
+
+}  // namespace velmora
 
 #endif  // VELMORA_TESTS_SUPPORT_FORWARDING_FILE_SYSTEM_H_

@@ -32,6 +32,8 @@
 #include "terminal_model.h"
 #include "test_files.h"
 
+namespace velmora {
+
 namespace pty_testing {
 
 using Clock = std::chrono::steady_clock;
@@ -375,5 +377,7 @@ class PtyTest : public ::testing::Test {
 };
 
 }  // namespace pty_testing
+
+}  // namespace velmora
 
 #endif  // VELMORA_TESTS_SUPPORT_PTY_FIXTURE_H_

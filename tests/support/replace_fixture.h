@@ -19,6 +19,8 @@
 #include "main.h"
 #include "test_files.h"
 
+namespace velmora {
+
 namespace replace_testing {
 
 using test_files::Listing;
@@ -155,5 +157,7 @@ inline const char kSuccess[] =
 inline const Kind kKinds[] = {kNew, kExisting, kSymbolicLink, kHardLink};
 
 }  // namespace replace_testing
+
+}  // namespace velmora
 
 #endif  // VELMORA_TESTS_SUPPORT_REPLACE_FIXTURE_H_

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
 namespace pty_testing {
 
 // A terminal that `width` columns wide shows what is written to it: carriage
@@ -211,5 +213,7 @@ inline std::vector<std::string> Wrapped(const std::vector<std::string>& lines,
 }
 
 }  // namespace pty_testing
+
+}  // namespace velmora
 
 #endif  // VELMORA_TESTS_SUPPORT_TERMINAL_MODEL_H_

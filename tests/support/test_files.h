@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+namespace velmora {
+
 namespace test_files {
 
 inline std::string ReadAll(const std::string& path) {
@@ -90,5 +92,7 @@ inline std::string Shifted(std::string bytes, unsigned char shift) {
 }
 
 }  // namespace test_files
+
+}  // namespace velmora
 
 #endif  // VELMORA_TESTS_SUPPORT_TEST_FILES_H_
