@@ -9,7 +9,7 @@
 // and what it means.
 //
 // Every file-system call of the file work goes through FileSystem. Left
-// out, below it: IsPathSeparator, which knows the platform's paths and
+// out, below it: kPathSeparators, which knows the platform's paths and
 // calls nothing; PreferLargePages, advice on memory, not on a file; and
 // SystemErrorText, the words of an error number.
 // Names are as the console reads them from a path answer (input.h): on
@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "status.h"
@@ -223,8 +224,9 @@ class SystemFileSystem final : public FileSystem {
 // where the platform has none.
 void PreferLargePages(void* memory, std::size_t size);
 
-// Whether `c` separates the folders of a path.
-bool IsPathSeparator(char c);
+// The characters that separate the folders of a path: "/" (Windows: "\\",
+// "/", and the ":" after a drive).
+extern const std::string_view kPathSeparators;
 
 // The system's own words for the error number `error` (POSIX: strerror;
 // Windows: FormatMessage), in UTF-8, without a full stop at the end.

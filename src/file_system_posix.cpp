@@ -266,7 +266,7 @@ void PreferLargePages(void* memory, std::size_t size) {
 #endif
 }
 
-bool IsPathSeparator(char c) { return c == '/'; }
+const std::string_view kPathSeparators = "/";
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
 

@@ -281,7 +281,7 @@ Status SystemFileSystem::ReadLink(const char*, std::string*) {
 // Large pages on Windows need a privilege that users do not have.
 void PreferLargePages(void*, std::size_t) {}
 
-bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+const std::string_view kPathSeparators = "\\/:";
 
 std::string SystemErrorText(int error) {
   wchar_t* text = nullptr;

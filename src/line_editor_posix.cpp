@@ -25,6 +25,7 @@
 
 #include "output.h"
 #include "path_completion.h"
+#include "path_names.h"
 #include "platform.h"
 #include "terminal_posix.h"
 #include "terminal_text.h"
@@ -193,7 +194,7 @@ unsigned char CompleteFileName(EditLine* edit, int) {
   const TypedPath typed = PathBeforeCursor(
       Bytes(std::wstring_view(line->buffer, line->cursor - line->buffer)),
       kPosixPathSyntax);
-  const std::string folder = FolderOf(typed);
+  const std::string folder = Folder(typed.name, kCompletedSeparators);
   const Completion completion =
       Complete(typed, ListFolder(folder, typed.name.substr(folder.size())),
                kPosixPathSyntax);

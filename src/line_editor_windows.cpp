@@ -15,6 +15,7 @@
 
 #include "name_cycle.h"
 #include "output.h"
+#include "path_names.h"
 #include "utf16_windows.h"
 
 namespace velmora {
@@ -117,7 +118,7 @@ std::wstring Complete(LineEditor* editor, const std::wstring& read,
   } else {
     const std::string typed = Utf8(before);
     const PathTyped path = PathTypedBefore(typed);
-    const std::string folder = FolderPart(path.path);
+    const std::string folder = Folder(path.path, kWindowsSeparators);
     editor->cycle = StartCycle(typed, ListFolder(folder),
                                Key(path.path.substr(folder.size())), backwards);
   }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "path_names.h"
+
 namespace velmora {
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 }  // namespace
 
@@ -30,13 +30,6 @@ PathTyped PathTypedBefore(std::string_view before_cursor) {
   return typed;
 }
 
-std::string FolderPart(std::string_view path) {
-  for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsSeparator(path[i - 1])) return std::string(path.substr(0, i));
-  }
-  return std::string();
-}
-
 NameCycle StartCycle(std::string_view before_cursor,
                      std::vector<CycleName> entries,
                      std::string_view prefix_key, bool backwards) {
@@ -44,7 +37,7 @@ NameCycle StartCycle(std::string_view before_cursor,
   NameCycle cycle;
   cycle.typed = std::string(before_cursor);
   cycle.head = std::string(before_cursor.substr(0, typed.start));
-  cycle.folder = FolderPart(typed.path);
+  cycle.folder = Folder(typed.path, kWindowsSeparators);
   for (CycleName& entry : entries) {
     if (entry.name == "." || entry.name == "..") continue;
     if (entry.key.compare(0, prefix_key.size(), prefix_key) != 0) continue;

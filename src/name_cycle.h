@@ -31,9 +31,9 @@ struct PathTyped {
 };
 PathTyped PathTypedBefore(std::string_view before_cursor);
 
-// The folder part of a path: up to its last "\" or "/", or past a drive's
-// ":"; empty for a name alone.
-std::string FolderPart(std::string_view path);
+// What separates a typed path's folders where it is read: "\", "/", and
+// the ":" after a drive (path_names.h's Folder).
+inline constexpr std::string_view kWindowsSeparators = "\\/:";
 
 // The names written in turn at one place of a line.
 struct NameCycle {

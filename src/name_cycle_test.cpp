@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "path_answer.h"
+#include "path_names.h"
 
 namespace velmora {
 
@@ -14,7 +15,7 @@ namespace {
 
 // A folder as the Windows tests meet it; keys in upper case, as Windows
 // compares names.
-std::vector<CycleName> Folder() {
+std::vector<CycleName> Names() {
   return {{"zeta.txt", "ZETA.TXT", false},
           {"rapport_2025.txt", "RAPPORT_2025.TXT", false},
           {"Mes documents", "MES DOCUMENTS", true},
@@ -37,9 +38,9 @@ std::string Key(std::string text) {
 std::string Tabs(const std::string& before_cursor, int presses,
                  bool backwards = false) {
   const PathTyped typed = PathTypedBefore(before_cursor);
-  NameCycle cycle = StartCycle(
-      before_cursor, Folder(),
-      Key(typed.path.substr(FolderPart(typed.path).size())), backwards);
+  const std::string folder = Folder(typed.path, kWindowsSeparators);
+  NameCycle cycle = StartCycle(before_cursor, Names(),
+                               Key(typed.path.substr(folder.size())), backwards);
   for (int i = 1; i < presses; ++i) StepCycle(&cycle, backwards);
   return CycleText(cycle);
 }

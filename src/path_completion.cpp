@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "path_names.h"
 #include "terminal_text.h"
 
 namespace velmora {
@@ -64,16 +65,11 @@ TypedPath PathBeforeCursor(std::string_view before_cursor,
   }
 }
 
-std::string FolderOf(const TypedPath& typed) {
-  const std::size_t slash = typed.name.rfind('/');
-  return slash == std::string::npos ? std::string()
-                                    : typed.name.substr(0, slash + 1);
-}
-
 Completion Complete(const TypedPath& typed,
                     const std::vector<FolderEntry>& entries,
                     const PathSyntax& syntax) {
-  const std::string prefix = typed.name.substr(FolderOf(typed).size());
+  const std::string prefix =
+      typed.name.substr(Folder(typed.name, kCompletedSeparators).size());
   std::vector<const FolderEntry*> fitting;
   for (const FolderEntry& entry : entries) {
     if (entry.name == "." || entry.name == ".." ||

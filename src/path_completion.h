@@ -24,10 +24,6 @@ struct TypedPath {
 TypedPath PathBeforeCursor(std::string_view before_cursor,
                            const PathSyntax& syntax);
 
-// The folder whose names complete `typed`: its path up to the last "/";
-// empty for the current folder.
-std::string FolderOf(const TypedPath& typed);
-
 struct FolderEntry {
   std::string name;
   bool folder = false;
@@ -42,7 +38,11 @@ struct Completion {
   std::vector<std::string> choices;
 };
 
-// Completes `typed` from `entries`, the names in FolderOf(typed). Names
+// The folder whose names complete a path typed: its path up to the last
+// "/" (path_names.h's Folder), empty for the current folder.
+inline constexpr std::string_view kCompletedSeparators = "/";
+
+// Completes `typed` from `entries`, the names in its folder. Names
 // starting with a dot fit only a name typed with its dot. A name that
 // cannot be written so that it reads back (a line end in it, say) is
 // passed over.

@@ -35,9 +35,6 @@ TEST(PathCompletionTest, ThePathBeforeTheCursorIsReadAsAnAnswerReadsIt) {
     EXPECT_EQ(typed.quote, c.quote);
     EXPECT_EQ(typed.name, c.name);
   }
-  EXPECT_EQ(FolderOf({'\0', "/home/u/Mes"}), "/home/u/");
-  EXPECT_EQ(FolderOf({'\0', "Mes"}), "");
-  EXPECT_EQ(FolderOf({'\0', "a/"}), "a/");
 }
 
 // What Tab writes must read back, as a path answer, as the name it

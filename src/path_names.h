@@ -4,14 +4,17 @@
 #define VELMORA_PATH_NAMES_H_
 
 #include <string>
+#include <string_view>
 
 #include "file_system.h"
 
 namespace velmora {
 
-// The folder part of `path`, with its last separator; empty for a bare
-// name.
-std::string Folder(const std::string& path);
+// The folder part of `path`, up to and with its last separator (one of
+// `separators`: the platform's, unless a rule of another is read); empty
+// for a bare name.
+std::string Folder(std::string_view path,
+                   std::string_view separators = kPathSeparators);
 
 // The file that `path` finally names: symbolic links are followed, through
 // `files`, to their target, which need not exist yet. A chain of more than

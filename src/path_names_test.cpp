@@ -16,6 +16,10 @@ TEST(PathNamesTest, TheFolderOfAPathKeepsItsLastSeparator) {
   EXPECT_EQ(Folder("/out.vel"), "/");
   EXPECT_EQ(Folder("out.vel"), "");
   EXPECT_EQ(Folder("near/"), "near/");
+  // The separators of another platform's rule.
+  EXPECT_EQ(Folder("C:\\Users\\moi\\z", "\\/:"), "C:\\Users\\moi\\");
+  EXPECT_EQ(Folder("C:z", "\\/:"), "C:");
+  EXPECT_EQ(Folder("a\\b/c", "/"), "a\\b/");
 }
 
 TEST(PathNamesTest, ATemporaryNameIsHiddenAndSaysWhoseItIs) {
