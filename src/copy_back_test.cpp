@@ -6,9 +6,8 @@
 #include "copy_back.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -30,7 +29,7 @@ class WatchingFileSystem final : public ForwardingFileSystem {
   explicit WatchingFileSystem(FileSystem& inner)
       : ForwardingFileSystem(inner) {}
 
-  ino_t destination = 0;
+  std::uint64_t destination = 0;
   unsigned mode_at_first_write = 0;
   int reads_before_lock = -1;
 
@@ -67,12 +66,10 @@ class CopyBackTest : public ReplaceTest {
   // result is copied over it in place.
   void PrepareCopyInPlace(unsigned mode) {
     Prepare(kExisting);
-    chmod(destination_.c_str(), mode);
+    memory_.SetMode(destination_, mode);
     files_.faults.refuse_in = near_ + "/";
-    struct stat status;
-    stat(destination_.c_str(), &status);
     watching_ = std::make_unique<WatchingFileSystem>(files_);
-    watching_->destination = status.st_ino;
+    watching_->destination = InodeOf(destination_);
   }
 
   // Encrypts `source_` as Encrypt does, through the watching file system.

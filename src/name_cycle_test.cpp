@@ -39,8 +39,8 @@ std::string Tabs(const std::string& before_cursor, int presses,
                  bool backwards = false) {
   const PathTyped typed = PathTypedBefore(before_cursor);
   const std::string folder = Folder(typed.path, kWindowsSeparators);
-  NameCycle cycle = StartCycle(before_cursor, Names(),
-                               Key(typed.path.substr(folder.size())), backwards);
+  NameCycle cycle = StartCycle(
+      before_cursor, Names(), Key(typed.path.substr(folder.size())), backwards);
   for (int i = 1; i < presses; ++i) StepCycle(&cycle, backwards);
   return CycleText(cycle);
 }

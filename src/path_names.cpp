@@ -7,7 +7,7 @@ namespace velmora {
 std::string Folder(std::string_view path, std::string_view separators) {
   const std::size_t last = path.find_last_of(separators);
   return last == std::string_view::npos ? std::string()
-                                         : std::string(path.substr(0, last + 1));
+                                        : std::string(path.substr(0, last + 1));
 }
 
 std::string FinalTarget(FileSystem& files, const char* path) {
@@ -15,9 +15,8 @@ std::string FinalTarget(FileSystem& files, const char* path) {
   std::string target;
   for (int links = 0;
        links < 40 && files.ReadLink(current.c_str(), &target).ok(); ++links) {
-    const bool absolute =
-        !target.empty() &&
-        kPathSeparators.find(target[0]) != std::string_view::npos;
+    const bool absolute = !target.empty() && kPathSeparators.find(target[0]) !=
+                                                 std::string_view::npos;
     std::string next = absolute ? std::string() : Folder(current);
     next += target;
     current = std::move(next);

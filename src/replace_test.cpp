@@ -3,12 +3,9 @@
 // whatever fails (a read or a write at any byte): afterwards the
 // destination is as it was, no stray file is left in either folder, and
 // the run ends with status 2.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,7 +42,6 @@ struct FailureCase {
   const char* name;
   Faults faults;
   const char* message;
-  bool unreadable_source = false;  // /proc/self/mem: every read fails
 };
 
 TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
@@ -73,7 +69,6 @@ TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
       {"read fails at 0", read_fails_at(0), kRead},
       {"read fails at block", read_fails_at(b), kRead},
       {"read fails at the last byte", read_fails_at(kSourceSize - 1), kRead},
-      {"/proc/self/mem", Faults(), kRead, true},
   };
   for (Kind kind : kKinds) {
     for (const FailureCase& c : cases) {
@@ -82,8 +77,7 @@ TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
       Faults faults = c.faults;
       faults.temporary_folders = files_.faults.temporary_folders;
       files_.faults = faults;
-      const auto [screen, status] =
-          Encrypt(c.unreadable_source ? "/proc/self/mem" : source_);
+      const auto [screen, status] = Encrypt(source_);
       EXPECT_EQ(screen, c.message);
       EXPECT_EQ(status, 2);
       EXPECT_EQ(Listing(near_), near_before_) << "a stray file";
@@ -100,18 +94,13 @@ TEST_F(ReplaceTest, AFailureLeavesEveryKindOfDestinationAsItWas) {
   }
 }
 
-ino_t InodeOf(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
 // A folder that allows no new file, holding a file that may be written (a
 // shared folder): the whole result is staged in the temporary folder, then
 // copied over the file in place, all or nothing; nothing is left anywhere.
 TEST_F(ReplaceTest, AFolderThatAllowsNoNewFileHasItsFileCopiedOver) {
   Prepare(kExisting);
   files_.faults.refuse_in = near_ + "/";
-  const ino_t inode = InodeOf(destination_);
+  const std::uint64_t inode = InodeOf(destination_);
   EXPECT_EQ(Encrypt(source_), std::make_pair(std::string(kSuccess), 0));
   EXPECT_TRUE(ReadAll(destination_) == Shifted(plain_, 1));
   EXPECT_EQ(InodeOf(destination_), inode) << "not the same file";
@@ -149,92 +138,57 @@ TEST_F(ReplaceTest, AFolderThatAllowsNoNewFileHasItsFileCopiedOver) {
   EXPECT_TRUE(Listing(tmp_).empty());
 }
 
-// The attributes that say who may use the file, or that its users set,
-// stay with an existing destination; those of the system's security
-// modules and trusted.* never travel with new content.
-TEST_F(ReplaceTest, UserAttributesStayWithTheDestination) {
-  Prepare(kExisting);
-  const char kNote[] = "kept";
-  if (setxattr(destination_.c_str(), "user.velmora-note", kNote, 4, 0) != 0) {
-    GTEST_SKIP() << "no user attributes on this file system";
-  }
-  const bool trusted =
-      setxattr(destination_.c_str(), "trusted.velmora", "x", 1, 0) == 0;
-  EXPECT_EQ(Encrypt(source_).first, kSuccess);
-  char value[16] = {};
-  EXPECT_EQ(
-      getxattr(destination_.c_str(), "user.velmora-note", value, sizeof value),
-      4);
-  EXPECT_STREQ(value, kNote);
-  if (trusted) {
-    EXPECT_LT(
-        getxattr(destination_.c_str(), "trusted.velmora", value, sizeof value),
-        0);
+// An existing destination keeps its owner, group and attributes (the
+// file system's own choice of which travel is the platform's, tested
+// with it).
+TEST_F(ReplaceTest, AnExistingDestinationKeepsItsOwnerAndAttributes) {
+  for (Kind kind : {kExisting, kSymbolicLink}) {
+    SCOPED_TRACE(KindName(kind));
+    Prepare(kind);
+    memory_.SetOwner(Holder(kind), 4242, 4343);
+    memory_.SetAttribute(Holder(kind), "user.note", "kept");
+    EXPECT_EQ(Encrypt(source_).first, kSuccess);
+    EXPECT_EQ(memory_.Owner(Holder(kind)), std::make_pair(4242L, 4343L));
+    EXPECT_EQ(memory_.Attributes(Holder(kind)).at("user.note"), "kept");
   }
 }
 
 TEST_F(ReplaceTest, PermissionsComeFromTheSourceOrStayTheDestinations) {
-  const mode_t saved_mask = umask(022);
-  // A new destination: the source's bits, less the umask.
+  // A new destination: the source's bits, as a new file in its folder
+  // gets them (here, less the umask).
   Prepare(kNew, 0600);
   EXPECT_EQ(Encrypt(source_).first, kSuccess);
   EXPECT_EQ(ModeOf(destination_), 0600u) << "a private file became readable";
 
-  umask(027);
   Prepare(kNew, 0666);
+  memory_.umask = 027;
   EXPECT_EQ(Encrypt(source_).first, kSuccess);
   EXPECT_EQ(ModeOf(destination_), 0640u);
-  umask(022);
 
-  // An existing destination, or a link's target, keeps its own bits.
+  // An existing destination, or a link's target, keeps its own bits, but
+  // for set-user-id and set-group-id.
   for (Kind kind : {kExisting, kSymbolicLink}) {
     SCOPED_TRACE(KindName(kind));
     Prepare(kind, 0600);
-    chmod(Holder(kind).c_str(), 0640);
+    memory_.SetMode(Holder(kind), 06640);
     EXPECT_EQ(Encrypt(source_).first, kSuccess);
     EXPECT_EQ(ModeOf(Holder(kind)), 0640u);
   }
-  umask(saved_mask);
 }
 
-// A folder's default access list as the system stores it: owner, group
-// and others entries with these bits.
-std::string DefaultAcl(unsigned owner, unsigned group, unsigned others) {
-  std::string list = {2, 0, 0, 0};
-  const unsigned entries[][2] = {{0x01, owner}, {0x04, group}, {0x20, others}};
-  for (const auto& [tag, bits] : entries) {
-    list += {static_cast<char>(tag), 0, static_cast<char>(bits), 0};
-    list += {'\xff', '\xff', '\xff', '\xff'};
+// Nothing that the screen opened stays open, whatever road the result
+// took.
+TEST_F(ReplaceTest, NoFileIsLeftOpen) {
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    Prepare(kind);
+    EXPECT_EQ(Encrypt(source_).first, kSuccess);
+    EXPECT_EQ(memory_.OpenHandles(), 0u);
+    Prepare(kind);
+    files_.faults.write_budget = kFileBlockSize;
+    EXPECT_NE(Encrypt(source_).first, kSuccess);
+    EXPECT_EQ(memory_.OpenHandles(), 0u);
   }
-  return list;
-}
-
-// Where the folder has a default access list, a new destination gets what
-// any file created there with the source's bits gets: the list limited by
-// them, the umask left aside.
-TEST_F(ReplaceTest, ANewDestinationGetsWhatTheFoldersDefaultAclGives) {
-  const mode_t saved_mask = umask(022);
-  Prepare(kNew, 0644);
-  const std::string list = DefaultAcl(7, 5, 0);  // d:o::- shuts others out
-  if (setxattr(near_.c_str(), "system.posix_acl_default", list.data(),
-               list.size(), 0) != 0) {
-    umask(saved_mask);
-    GTEST_SKIP() << "no access lists on this file system";
-  }
-  EXPECT_EQ(Encrypt(source_).first, kSuccess);
-  const std::string made = near_ + "/made-by-the-system";
-  close(open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
-  EXPECT_EQ(ModeOf(destination_), ModeOf(made));
-  EXPECT_EQ(ModeOf(destination_), 0640u) << "others may read it";
-  char found[256];
-  char expected[256];
-  const ssize_t found_size =
-      getxattr(destination_.c_str(), "system.posix_acl_access", found, 256);
-  const ssize_t expected_size =
-      getxattr(made.c_str(), "system.posix_acl_access", expected, 256);
-  EXPECT_EQ(found_size, expected_size);
-  unlink(made.c_str());
-  umask(saved_mask);
 }
 
 }  // namespace

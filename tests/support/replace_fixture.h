@@ -1,14 +1,13 @@
 // The file work's test fixture: a source, a destination of each kind (new,
 // existing, a symbolic link, one of two hard links), and the file
-// encryption screen run on them through a faulty file system.
+// encryption screen run on them through a faulty file system over one in
+// memory, on every platform.
 #ifndef VELMORA_TESTS_SUPPORT_REPLACE_FIXTURE_H_
 #define VELMORA_TESTS_SUPPORT_REPLACE_FIXTURE_H_
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <cstdint>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,26 +16,13 @@
 #include "console.h"
 #include "faulty_file_system.h"
 #include "main.h"
+#include "memory_file_system.h"
 #include "test_files.h"
 
 namespace velmora {
-
 namespace replace_testing {
 
-using test_files::Listing;
-using test_files::ReadAll;
 using test_files::Shifted;
-using test_files::WriteAll;
-
-inline bool IsLink(const std::string& path) {
-  struct stat status;
-  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-inline unsigned ModeOf(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 // The destination as the user finds it before the screen runs.
 enum Kind { kNew, kExisting, kSymbolicLink, kHardLink };
@@ -52,51 +38,42 @@ inline const char* KindName(Kind kind) {
 }
 
 // The destination typed is near/out.vel; its link's target, or its other
-// hard link, is in far/. The source is near/plain.bin.
+// hard link, is in far/. The source is near/plain.bin. The temporary folder
+// is tmp/; full/ a temporary folder with no room, where a test wants one.
 class ReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(root_folder_.path().empty());
-    root_ = root_folder_.path();
-    near_ = root_ + "/near";
-    far_ = root_ + "/far";
-    tmp_ = root_ + "/tmp";
-    full_ = root_ + "/full";
-    source_ = near_ + "/plain.bin";
-    destination_ = near_ + "/out.vel";
     for (std::size_t i = 0; i < kSourceSize; ++i) {
       plain_ += static_cast<char>((i * 7919) >> 3);
     }
   }
-  // Sets the two folders up afresh for a destination of `kind`.
+
+  // Sets the folders up afresh for a destination of `kind`, the source's
+  // bits `source_mode`.
   void Prepare(Kind kind, unsigned source_mode = 0644) {
     Prepare(kind, plain_);
-    chmod(source_.c_str(), source_mode);
+    memory_.SetMode(source_, source_mode);
   }
 
   // The same, with a source that holds `plain`.
   void Prepare(Kind kind, const std::string& plain) {
+    memory_.Reset();
     files_.Reset();
     files_.faults.temporary_folders = {tmp_ + "/"};
-    for (const std::string* folder : {&near_, &far_, &tmp_, &full_}) {
-      std::error_code ignored;
-      std::filesystem::remove_all(*folder, ignored);
+    for (const std::string* folder : {&root_, &near_, &far_, &tmp_, &full_}) {
+      memory_.MakeFolder(*folder);
     }
-    mkdir(near_.c_str(), 0755);
-    mkdir(far_.c_str(), 0755);
-    mkdir(tmp_.c_str(), 0700);
-    mkdir(full_.c_str(), 0700);
-    WriteAll(source_, plain);
+    memory_.WriteFile(source_, plain);
     switch (kind) {
       case kNew: break;
-      case kExisting: WriteAll(destination_, kOld); break;
+      case kExisting: memory_.WriteFile(destination_, kOld); break;
       case kSymbolicLink:
-        WriteAll(far_ + "/target.vel", kOld);
-        ASSERT_EQ(symlink("../far/target.vel", destination_.c_str()), 0);
+        memory_.WriteFile(far_ + "/target.vel", kOld);
+        memory_.SymbolicLink(destination_, "../far/target.vel");
         break;
       case kHardLink:
-        WriteAll(destination_, kOld);
-        ASSERT_EQ(link(destination_.c_str(), (far_ + "/other.vel").c_str()), 0);
+        memory_.WriteFile(destination_, kOld);
+        memory_.HardLink(destination_, far_ + "/other.vel");
         break;
     }
     near_before_ = Listing(near_);
@@ -137,13 +114,32 @@ class ReplaceTest : public ::testing::Test {
     return kind == kSymbolicLink ? far_ + "/target.vel" : destination_;
   }
 
+  // The files in memory, as a test looks at them.
+  std::string ReadAll(const std::string& path) const {
+    return memory_.Contents(path);
+  }
+  std::set<std::string> Listing(const std::string& folder) const {
+    return memory_.Listing(folder);
+  }
+  bool IsLink(const std::string& path) const { return memory_.IsLink(path); }
+  unsigned ModeOf(const std::string& path) const { return memory_.Mode(path); }
+  std::uint64_t InodeOf(const std::string& path) const {
+    return memory_.Index(path);
+  }
+
   // Large enough for the byte loop's two stages: four blocks and a part.
   static constexpr std::size_t kSourceSize = kTwoStageMinimum + 1000;
   const std::string kOld = "old content, to be kept\n";
-  SystemFileSystem system_;
-  FaultyFileSystem files_{system_};
-  test_files::ScratchFolder root_folder_;  // and all it holds, whatever ends
-  std::string root_, near_, far_, tmp_, full_, source_, destination_, plain_;
+  MemoryFileSystem memory_;
+  FaultyFileSystem files_{memory_};
+  const std::string root_ = "/velmora";
+  const std::string near_ = root_ + "/near";
+  const std::string far_ = root_ + "/far";
+  const std::string tmp_ = root_ + "/tmp";
+  const std::string full_ = root_ + "/full";
+  const std::string source_ = near_ + "/plain.bin";
+  const std::string destination_ = near_ + "/out.vel";
+  std::string plain_;
   std::set<std::string> near_before_, far_before_;
 };
 
@@ -157,7 +153,6 @@ inline const char kSuccess[] =
 inline const Kind kKinds[] = {kNew, kExisting, kSymbolicLink, kHardLink};
 
 }  // namespace replace_testing
-
 }  // namespace velmora
 
 #endif  // VELMORA_TESTS_SUPPORT_REPLACE_FIXTURE_H_
