@@ -8,9 +8,11 @@
 namespace velmora {
 
 // The file encryption and decryption screens, working on the files of
-// `files` (the system's, or in tests one that fails at will). A
-// destination is replaced all or nothing: the bytes go to a temporary file
-// beside it, which takes its place only once complete.
+// `files` (the system's, or in tests one in memory or that fails at will).
+// A destination is replaced all or nothing, on the road replace.h chooses
+// for it: the bytes staged in a temporary file (beside it, or in the
+// temporary folder where it must be copied over in place) that takes its
+// place only once complete; a device or a pipe written as they come.
 void FileCrypte(FileSystem& files);
 void FileDecrypte(FileSystem& files);
 
