@@ -109,14 +109,6 @@ std::string KeepBackup(FileSystem& files, StagedFile* backup) {
   return kept;
 }
 
-// Holds ending signals off for as long as it lives.
-struct HeldSignals {
-  HeldSignals() { HoldEndingSignals(true); }
-  ~HeldSignals() { HoldEndingSignals(false); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-};
-
 // Writes the new content over the destination, set-id bits taken off
 // first; after a failure, puts the old content back from `backup`.
 // *restored tells whether the old content is back in full.
@@ -161,7 +153,7 @@ Status CopyBack(FileSystem& files, const StagedFile& result,
   if (!status.ok()) return status;
   bool restored = true;
   {
-    const HeldSignals held;
+    const HeldEndingSignals held;
     status = files.Reserve(destination.file, result.length);
     if (status.ok()) {
       status = WriteNewContent(files, result, destination, backup, &restored);

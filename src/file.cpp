@@ -107,15 +107,6 @@ void ArmInterruption(const std::string& path, Destination* destination) {
                                 spared + "\n");
 }
 
-// The file size limit's signal held off for as long as it lives: a write
-// past the limit fails, and is reported.
-struct HeldFileSizeSignal {
-  HeldFileSizeSignal() { HoldFileSizeSignal(true); }
-  ~HeldFileSizeSignal() { HoldFileSizeSignal(false); }
-  HeldFileSizeSignal(const HeldFileSizeSignal&) = delete;
-  HeldFileSizeSignal& operator=(const HeldFileSizeSignal&) = delete;
-};
-
 // Converts `source` (named `source_path`), described by `source_info`,
 // into the destination at `path`, shifting every byte: opens the
 // destination, runs the byte loop and finishes the destination. A failure

@@ -54,26 +54,37 @@ const Road kRoads[] = {
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 class FaultTable : public ReplaceTest,
-                   public ::testing::WithParamInterface<Road> {};
+                   public ::testing::WithParamInterface<Road> {
+ protected:
+  // The source the road's result is made of: large enough for two
+  // threads where the road wants them.
+  std::string Plain() const {
+    return GetParam().two_stages ? plain_
+                                 : plain_.substr(0, 3 * kFileBlockSize + 1000);
+  }
+  Kind KindOf() const { return GetParam().existing ? kExisting : kNew; }
+
+  // Sets the folders up afresh, with the faults that make the road.
+  void PrepareRoad() {
+    const Road& road = GetParam();
+    Prepare(KindOf(), Plain());
+    Faults& faults = files_.faults;
+    if (road.folder_refuses) faults.refuse_in = near_ + "/";
+    faults.no_unnamed = road.no_unnamed;
+    faults.rename_refused = road.rename_refused;
+    faults.unnamed_unreadable = road.unnamed_unreadable;
+    if (road.full_folder) faults.full_folder = full_ + "/";
+  }
+};
 
 // Every call of the file work failing in turn, at its first, a middle and
 // its last occurrence in a clean run, on every road the result may take.
 TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
   {
     const Road& road = GetParam();
-    const std::string plain =
-        road.two_stages ? plain_ : plain_.substr(0, 3 * kFileBlockSize + 1000);
-    const Kind kind = road.existing ? kExisting : kNew;
-    auto prepare = [&] {
-      Prepare(kind, plain);
-      Faults& faults = files_.faults;
-      if (road.folder_refuses) faults.refuse_in = near_ + "/";
-      faults.no_unnamed = road.no_unnamed;
-      faults.rename_refused = road.rename_refused;
-      faults.unnamed_unreadable = road.unnamed_unreadable;
-      if (road.full_folder) faults.full_folder = full_ + "/";
-    };
-    prepare();
+    const std::string plain = Plain();
+    const Kind kind = KindOf();
+    PrepareRoad();
     ASSERT_EQ(Encrypt(source_).first, kSuccess) << road.name;
     for (const auto& [call, n] : files_.Counts()) {
       const std::set<int> occurrences = {1, (n + 1) / 2, n};
@@ -81,7 +92,7 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
         SCOPED_TRACE(testing::Message()
                      << road.name << ", " << call << " failing at "
                      << occurrence << " of " << n);
-        prepare();
+        PrepareRoad();
         files_.FailAt(call, occurrence);
         std::ostringstream error;
         std::streambuf* const saved = std::cerr.rdbuf(error.rdbuf());
@@ -139,22 +150,15 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
 // the old content with the write error: never a shortened file.
 TEST_P(FaultTable, AShortReadBackNeverEndsInAShortenedFile) {
   const Road& road = GetParam();
-  const std::string plain =
-      road.two_stages ? plain_ : plain_.substr(0, 3 * kFileBlockSize + 1000);
-  const Kind kind = road.existing ? kExisting : kNew;
+  const std::string plain = Plain();
   // Whether the road reads the staged result back to copy it over.
   const bool copies =
       road.existing && (road.folder_refuses || road.rename_refused);
   for (const bool through_any_handle : {false, true}) {
     SCOPED_TRACE(through_any_handle ? "short through any handle"
                                     : "short through the writer");
-    Prepare(kind, plain);
+    PrepareRoad();
     Faults& faults = files_.faults;
-    if (road.folder_refuses) faults.refuse_in = near_ + "/";
-    faults.no_unnamed = road.no_unnamed;
-    faults.rename_refused = road.rename_refused;
-    faults.unnamed_unreadable = road.unnamed_unreadable;
-    if (road.full_folder) faults.full_folder = full_ + "/";
     faults.read_back_short_by = 1344;
     if (through_any_handle) faults.result_reads_short_by = 1344;
     const auto [screen, status] = Encrypt(source_);

@@ -47,10 +47,28 @@ void HandleEndingSignals();
 // be cut in two.
 void HoldEndingSignals(bool hold);
 
+// Holds ending signals off for as long as it lives.
+class HeldEndingSignals {
+ public:
+  HeldEndingSignals() { HoldEndingSignals(true); }
+  ~HeldEndingSignals() { HoldEndingSignals(false); }
+  HeldEndingSignals(const HeldEndingSignals&) = delete;
+  HeldEndingSignals& operator=(const HeldEndingSignals&) = delete;
+};
+
 // While held, the signal of the file size limit (POSIX: SIGXFSZ, `ulimit
 // -f`) does not end the program: a write past the limit fails instead, as
 // a conversion can report. Nothing on Windows.
 void HoldFileSizeSignal(bool hold);
+
+// Holds the file size limit's signal off for as long as it lives.
+class HeldFileSizeSignal {
+ public:
+  HeldFileSizeSignal() { HoldFileSizeSignal(true); }
+  ~HeldFileSizeSignal() { HoldFileSizeSignal(false); }
+  HeldFileSizeSignal(const HeldFileSizeSignal&) = delete;
+  HeldFileSizeSignal& operator=(const HeldFileSizeSignal&) = delete;
+};
 
 // Reads from the process's standard input, waiting for at least one byte:
 // the count read, 0 at its end, -1 on an error. An input opened non-blocking

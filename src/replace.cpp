@@ -117,14 +117,6 @@ Status GiveAccess(FileSystem& files, const Destination& destination) {
   return status;
 }
 
-// Holds ending signals off for as long as it lives.
-struct HeldSignals {
-  HeldSignals() { HoldEndingSignals(true); }
-  ~HeldSignals() { HoldEndingSignals(false); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-};
-
 // Renames the staged result over the final file. From the moment it takes
 // its place, an interruption has nothing more to say of it.
 Status RenameIntoPlace(FileSystem& files, Destination* destination) {
@@ -133,7 +125,7 @@ Status RenameIntoPlace(FileSystem& files, Destination* destination) {
   if (!status.ok()) return status;
   const char* from = staged.path.c_str();
   const char* to = destination->final_path.c_str();
-  const HeldSignals held;
+  const HeldEndingSignals held;
   status = destination->road == Road::kRename ? files.ReplaceExisting(from, to)
                                               : files.Rename(from, to);
   if (!status.ok()) return status;

@@ -349,6 +349,15 @@ row_below() {
   screen | grep -A "$2" -x -F -- "$1" | tail -n 1
 }
 
+# From the pause of a Caesar screen back to the main menu: a key, then 0
+# at the follow-up prompt, each awaited.
+back_to_the_menu() {
+  keys x
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return 1; }
+  keys 0 Enter
+  wait_for "   0) Quitter" || { fail "no main menu"; return 1; }
+}
+
 # At a console in code page 850 a text screen's result shows its bytes as
 # the console's characters, the control bytes as the Unicode pictures,
 # and those typed back give the bytes again.
@@ -366,19 +375,13 @@ case_results_show_and_type_back() {
   wait_for "Appuyez sur une touche" || { fail "no pause"; return; }
   [ "$(row_below "Voici votre texte crypte :" 3)" = "àwà" ] ||
     fail "été with key 3 shows: $(row_below "Voici votre texte crypte :" 3)"
-  keys x
-  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
-  keys 0 Enter
-  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  back_to_the_menu || return
   keys 1 Enter 1 Enter abc Enter 160 Enter
   wait_for "Appuyez sur une touche" || { fail "no second pause"; return; }
   local shown
   shown=$(row_below "Voici votre texte crypte :" 3)
   [ "$shown" = "␁␂␃" ] || fail "abc with key 160 shows: $shown"
-  keys x
-  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
-  keys 0 Enter
-  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  back_to_the_menu || return
   keys 2 Enter 1 Enter
   wait_for "Si vous entrez un espace" || { fail "no decryption screen"; return; }
   keys -l "$shown"
