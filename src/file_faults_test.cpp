@@ -59,10 +59,14 @@ class FaultTable : public ReplaceTest,
   // The source the road's result is made of: large enough for two
   // threads where the road wants them.
   std::string Plain() const {
-    return GetParam().two_stages ? plain_
-                                 : plain_.substr(0, 3 * kFileBlockSize + 1000);
+    const Road& road = GetParam();
+    return road.two_stages ? plain_
+                           : plain_.substr(0, 3 * kFileBlockSize + 1000);
   }
-  Kind KindOf() const { return GetParam().existing ? kExisting : kNew; }
+  Kind KindOf() const {
+    const Road& road = GetParam();
+    return road.existing ? kExisting : kNew;
+  }
 
   // Sets the folders up afresh, with the faults that make the road.
   void PrepareRoad() {
