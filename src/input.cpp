@@ -237,13 +237,7 @@ bool MoreWordsOnLine() {
 
 // The characters of a typed path, counted as they were typed.
 std::size_t TypedLength(std::string_view typed) {
-  if (!state.setup.unicode) return typed.size();
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < typed.size(); ++characters) {
-    const std::size_t length = Utf8Length(typed, i);
-    i += length > 0 ? length : 1;
-  }
-  return characters;
+  return state.setup.unicode ? Utf8Characters(typed) : typed.size();
 }
 
 }  // namespace

@@ -156,12 +156,9 @@ Status Finish(FileSystem& files, Destination* destination) {
   const Status access = GiveAccess(files, *destination);
   const Status synced = files.Sync(destination->staged.file.get());
   if (!synced.ok()) return synced;
-  if (access.ok()) {
-    const Status renamed = RenameIntoPlace(files, destination);
-    if (renamed.ok() || destination->road == Road::kNewFile) return renamed;
-  } else if (destination->road == Road::kNewFile) {
-    return access;
-  }
+  const Status placed =
+      access.ok() ? RenameIntoPlace(files, destination) : access;
+  if (placed.ok() || destination->road == Road::kNewFile) return placed;
   // Learnt only now: the result is copied over the old file instead. Its
   // name beside it goes first, so that a run killed during the long copy
   // leaves nothing there.

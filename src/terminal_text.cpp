@@ -70,14 +70,7 @@ std::string ShownName(std::string_view name) {
   return shown;
 }
 
-std::size_t TextColumns(std::string_view text) {
-  std::size_t columns = 0;
-  for (std::size_t i = 0; i < text.size(); ++columns) {
-    const std::size_t length = Utf8Length(text, i);
-    i += length > 0 ? length : 1;
-  }
-  return columns;
-}
+std::size_t TextColumns(std::string_view text) { return Utf8Characters(text); }
 
 std::size_t KeyLength(std::string_view bytes) {
   if (bytes.empty()) return 0;

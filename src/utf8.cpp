@@ -36,6 +36,15 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
   return length;
 }
 
+std::size_t Utf8Characters(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++characters) {
+    const std::size_t length = Utf8Length(text, i);
+    i += length > 0 ? length : 1;
+  }
+  return characters;
+}
+
 char32_t Utf8CodePoint(std::string_view text, std::size_t at,
                        std::size_t length) {
   const auto lead = static_cast<unsigned char>(text[at]);

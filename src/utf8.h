@@ -15,6 +15,10 @@ namespace velmora {
 // a code point past U+10FFFF.
 std::size_t Utf8Length(std::string_view text, std::size_t at);
 
+// How many characters `text` holds: one for each valid UTF-8 character,
+// one for each other byte.
+std::size_t Utf8Characters(std::string_view text);
+
 // The code point of the valid character of `length` bytes at `text[at]`.
 char32_t Utf8CodePoint(std::string_view text, std::size_t at,
                        std::size_t length);

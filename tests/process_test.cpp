@@ -117,33 +117,19 @@ pid_t Start(const std::string& folder, const std::string& dialogue,
   return pid;
 }
 
-// Waits until the program waits in a poll of its standard input (its
-// first system call argument, the poll array, is read for fd 0); false
-// after 10 s, or when it ended.
-bool WaitForPollOfStandardInput(pid_t pid) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline) {
-    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    call >> number;
-    if (number == SYS_poll || number == SYS_ppoll) return true;
-    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
-// Waits until the program waits for more of its standard input; false
-// after 10 s, or when it ended.
-bool WaitForPollOrReadOfStandardInput(pid_t pid) {
+// Waits until the program waits for more of its standard input: in a poll
+// of it (its first system call argument, the poll array, is read for fd
+// 0), or also, with `reading_counts`, in a read of it; false after 10 s,
+// or when it ended.
+bool WaitForStandardInput(pid_t pid, bool reading_counts) {
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline) {
     std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     std::string descriptor;
     call >> number >> descriptor;
-    if ((number == SYS_read && descriptor == "0x0") || number == SYS_poll ||
-        number == SYS_ppoll) {
+    if (number == SYS_poll || number == SYS_ppoll ||
+        (reading_counts && number == SYS_read && descriptor == "0x0")) {
       return true;
     }
     if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
@@ -252,7 +238,7 @@ TEST(Interrupt, NothingIsSaidOnceTheResultIsInPlaceNorForADevice) {
   while (ReadAll(folder + "/out.vel").empty() && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  ASSERT_TRUE(WaitForPollOrReadOfStandardInput(placed.pid()));
+  ASSERT_TRUE(WaitForStandardInput(placed.pid(), true));
   kill(placed.pid(), SIGTERM);
   placed.Wait();
   close(input[1]);
@@ -321,7 +307,7 @@ TEST(Input, ANonBlockingStandardInputIsWaitedOn) {
   ASSERT_GT(program.pid(), 0);
   close(input[0]);
   // It waits in a poll of its standard input, not at its end.
-  ASSERT_TRUE(WaitForPollOfStandardInput(program.pid()))
+  ASSERT_TRUE(WaitForStandardInput(program.pid(), false))
       << "the program did not wait";
   ASSERT_EQ(waitpid(program.pid(), nullptr, WNOHANG), 0);
   const std::string answers = "5\n1\n";

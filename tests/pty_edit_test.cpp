@@ -186,11 +186,7 @@ TEST_F(EditTest, ASourceThatCannotBeOpenedStaysOnTheScreen) {
        "", "0)Menu - 1)Quitter", ">"}))
       << ScreenText();
   // The follow-up prompt waits for a line: nothing more comes meanwhile.
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (!WaitingForALine() && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_TRUE(WaitingForALine());
+  EXPECT_TRUE(Eventually([this] { return WaitingForALine(); }));
   ReadAvailable();
   EXPECT_TRUE(ScreenEndsWith({"0)Menu - 1)Quitter", ">"})) << ScreenText();
   Type("1\n");
@@ -303,10 +299,7 @@ TEST_F(EditTest, TheUsersOwnModesHoldBetweenAnswersAndWhateverEnds) {
       ASSERT_TRUE(ReadUntil(kDestinationPrompt));
       Type("out.vel\n5\n");
       ASSERT_TRUE(ReadUntil("Cryptage...\r\n"));
-      const auto deadline = Clock::now() + std::chrono::seconds(5);
-      while (!Reading("") && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+      Eventually([this] { return Reading(""); });
       termios modes = {};
       ASSERT_EQ(tcgetattr(fd_, &modes), 0);
       ExpectSameModes(modes, expected);

@@ -304,10 +304,19 @@ class PtyTest : public ::testing::Test {
   // its key: what is typed from then on is read as the key, not as typed
   // ahead of the pause.
   bool PauseIsWaiting() {
+    return Eventually([this] {
+      return (LocalModes() & (ICANON | ECHO)) == 0 && ReadingStandardInput();
+    });
+  }
+
+  // Waits until what the program's process shows makes `holds` true (it
+  // has no event of its own to wait on): false when 5 s pass without.
+  template <typename Holds>
+  static bool Eventually(Holds holds) {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while ((LocalModes() & (ICANON | ECHO)) != 0 || !ReadingStandardInput()) {
+    while (!holds()) {
       if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
   }
