@@ -24,6 +24,7 @@ struct LineEditor {
   HANDLE input = nullptr;
   HANDLE output = nullptr;
   bool completes = false;  // the console both reads and shows the line
+  long home = -1;          // the cell the line starts at, past the prompt
   NameCycle cycle;
   std::wstring written;  // what the last Tab left before the cursor
 };
@@ -65,12 +66,12 @@ std::vector<CycleName> ListFolder(const std::string& folder) {
   return names;
 }
 
-// The console cells that `text` takes: one a character.
-SHORT Cells(std::wstring_view text) {
-  // A low surrogate ends a pair that is one character.
-  return static_cast<SHORT>(
-      std::count_if(text.begin(), text.end(),
-                    [](wchar_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+// The most console cells that `text` may take: two a character (a wide
+// one takes two), a surrogate pair being one.
+long MostCells(std::wstring_view text) {
+  return 2 * static_cast<long>(std::count_if(
+                 text.begin(), text.end(),
+                 [](wchar_t c) { return c < 0xDC00 || c > 0xDFFF; }));
 }
 
 // The cursor's place, as one count of cells from the top of the buffer.
@@ -88,19 +89,26 @@ void MoveCursorTo(HANDLE output, long cell, SHORT width) {
                                     static_cast<SHORT>(cell / width)});
 }
 
-// The console shows `before` and, past the cursor, `after`: `text` is
-// shown in place of both, with the cursor after it.
-void ShowInstead(LineEditor* editor, std::wstring_view before,
-                 std::wstring_view after, const std::wstring& text) {
+// The console shows the line from its start to the cursor and, past the
+// cursor, `after`: `text` is shown in place of it all, with the cursor
+// after it. Where it starts and ends is read off the console, which knows
+// how wide each character is; what is left of the old line is blanked
+// without moving the cursor or scrolling.
+void ShowInstead(LineEditor* editor, std::wstring_view after,
+                 const std::wstring& text) {
   SHORT width = 0;
   const long cursor = CursorCell(editor->output, &width);
-  if (cursor < 0) return;
-  MoveCursorTo(editor->output, cursor - Cells(before), width);
-  const SHORT shown = Cells(before) + Cells(after);
-  const SHORT blanks = shown > Cells(text) ? shown - Cells(text) : 0;
-  WriteCharactersForEditor(Utf8(text + std::wstring(blanks, L' ')));
-  MoveCursorTo(editor->output, CursorCell(editor->output, &width) - blanks,
-               width);
+  if (cursor < 0 || editor->home < 0) return;
+  MoveCursorTo(editor->output, editor->home, width);
+  WriteCharactersForEditor(Utf8(text));
+  const long end = CursorCell(editor->output, &width);
+  const long shown_end = cursor + MostCells(after);
+  if (end < 0 || shown_end <= end) return;
+  DWORD blanked = 0;
+  FillConsoleOutputCharacterW(
+      editor->output, L' ', static_cast<DWORD>(shown_end - end),
+      {static_cast<SHORT>(end % width), static_cast<SHORT>(end / width)},
+      &blanked);
 }
 
 // Tab (or Shift+Tab) at `tab` in the line as read: the next name of the
@@ -123,7 +131,7 @@ std::wstring Complete(LineEditor* editor, const std::wstring& read,
                                Key(path.path.substr(folder.size())), backwards);
   }
   const std::wstring text = Utf16(CycleText(editor->cycle));
-  ShowInstead(editor, before, after, text);
+  ShowInstead(editor, after, text);
   editor->written = editor->cycle.names.empty() ? std::wstring() : text;
   return text;
 }
@@ -143,6 +151,8 @@ LineEditorHandle OpenLineEditor() {
 bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
                     AnswerKind kind, std::string* line) {
   WriteForEditor(prompt);
+  SHORT width = 0;
+  editor->home = CursorCell(editor->output, &width);
   const bool complete = kind == AnswerKind::kPath && editor->completes;
   editor->written.clear();
   std::vector<wchar_t> buffer(kLineRoom);
