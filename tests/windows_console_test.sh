@@ -287,9 +287,15 @@ encrypt() {
   keys 3 Enter
   wait_for "a crypter" || { fail "no source prompt"; return 1; }
   keys -l "$1"
+  encrypt_into "$2"
+}
+
+# Opens the source the line holds and encrypts it into DESTINATION with
+# key 1, up to the follow-up prompt.
+encrypt_into() {
   keys Enter
   wait_for "au final" || { fail "the source did not open"; return 1; }
-  keys -l "$2"
+  keys -l "$1"
   keys Enter
   wait_for "(chiffre ou nombre)" || { fail "no key prompt"; return 1; }
   keys 1 Enter
@@ -421,11 +427,7 @@ case_tab_completes_file_names() {
   wait_for ">rapport_2025.txt" 10 || { fail "Tab did not go on"; return; }
   keys BTab
   wait_for ">rapport_2024.txt" 10 || { fail "Shift+Tab did not go back"; return; }
-  keys Enter
-  wait_for "au final" || { fail "the completed name did not open"; return; }
-  keys -l "out.vel"
-  keys Enter 1 Enter
-  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  encrypt_into "out.vel" || return
   [ "$(cat "$folder/out.vel" 2>/dev/null)" = 3135 ] || fail "out.vel: $(ls "$folder")"
   keys 0 Enter
   wait_for "   0) Quitter" || { fail "no main menu"; return; }
@@ -435,11 +437,7 @@ case_tab_completes_file_names() {
   wait_for '>"Mes documents\"' 10 || { fail "no quoted folder"; return; }
   keys no Tab
   wait_for '>"Mes documents\note.txt"' 10 || { fail "no name in the folder"; return; }
-  keys Enter
-  wait_for "au final" || { fail "the note did not open"; return; }
-  keys -l "note.vel"
-  keys Enter 1 Enter
-  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  encrypt_into "note.vel" || return
   [ "$(cat "$folder/note.vel" 2>/dev/null)" = opuf ] || fail "note.vel: $(ls "$folder")"
   keys 0 Enter
   wait_for "   0) Quitter" || { fail "no main menu"; return; }
