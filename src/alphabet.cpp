@@ -14,18 +14,28 @@ constexpr char32_t kFirstPicture = 0x2400;   // ␀, the picture of 0x00
 constexpr char32_t kBlankPicture = 0x2420;   // ␠
 constexpr char32_t kDeletePicture = 0x2421;  // ␡
 
-// The byte that `c`, typed, stands for in `alphabet`: '?' for none.
-char ByteOf(char32_t c, const Alphabet& alphabet) {
-  if (c < 0x80) return static_cast<char>(c);
+// The byte that `c`, typed, stands for in `alphabet`, or -1 for none.
+int ByteOf(char32_t c, const Alphabet& alphabet) {
+  if (c < 0x80) return static_cast<int>(c);
   if (c >= kFirstPicture && c < kBlankPicture) {
-    return static_cast<char>(c - kFirstPicture);
+    return static_cast<int>(c - kFirstPicture);
   }
   if (c == kBlankPicture) return ' ';
-  if (c == kDeletePicture) return '\x7F';
+  if (c == kDeletePicture) return 0x7F;
   const auto* const found =
       std::find(alphabet.begin() + 0x80, alphabet.end(), c);
-  return found == alphabet.end() ? '?'
-                                 : static_cast<char>(found - alphabet.begin());
+  return found == alphabet.end() ? -1
+                                 : static_cast<int>(found - alphabet.begin());
+}
+
+// Whether `list`, characters a blank apart, holds `character`.
+bool ListHolds(std::string_view list, std::string_view character) {
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = std::min(list.find(' ', at), list.size());
+    if (list.substr(at, end - at) == character) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -71,7 +81,8 @@ std::string ShownCharacters(std::string_view bytes, const Alphabet& alphabet) {
   return shown;
 }
 
-std::string TypedBytes(std::string_view typed, const Alphabet& alphabet) {
+std::string TypedBytes(std::string_view typed, const Alphabet& alphabet,
+                       std::string* lacking) {
   std::string bytes;
   for (std::size_t i = 0; i < typed.size();) {
     const std::size_t length = Utf8Length(typed, i);
@@ -79,7 +90,13 @@ std::string TypedBytes(std::string_view typed, const Alphabet& alphabet) {
       bytes += typed[i++];
       continue;
     }
-    bytes += ByteOf(Utf8CodePoint(typed, i, length), alphabet);
+    const int byte = ByteOf(Utf8CodePoint(typed, i, length), alphabet);
+    bytes += byte < 0 ? '?' : static_cast<char>(byte);
+    const std::string_view character = typed.substr(i, length);
+    if (byte < 0 && lacking != nullptr && !ListHolds(*lacking, character)) {
+      if (!lacking->empty()) *lacking += ' ';
+      *lacking += character;
+    }
     i += length;
   }
   return bytes;

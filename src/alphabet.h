@@ -35,8 +35,10 @@ std::string ShownCharacters(std::string_view bytes, const Alphabet& alphabet);
 // each character its byte in `alphabet` (an ASCII character itself, a
 // picture the byte it pictures), `?` for a character it lacks (as the
 // Windows console gives it); a byte that is no part of a valid UTF-8
-// character is taken as it is.
-std::string TypedBytes(std::string_view typed, const Alphabet& alphabet);
+// character is taken as it is. Where `lacking` is given, it receives the
+// characters read as `?`, each once, in the order typed, a blank apart.
+std::string TypedBytes(std::string_view typed, const Alphabet& alphabet,
+                       std::string* lacking = nullptr);
 
 }  // namespace velmora
 

@@ -169,36 +169,28 @@ class AnswerReader {
   AnswerKind kind_;
 };
 
-// Discards what is left of a path word cut short: up to the next
-// whitespace, escaped blanks included.
-void DiscardRestOfPathWord(const AnswerReader& reader,
-                           const PathSyntax& syntax) {
+// Takes a path word that goes on past what the path answer reads of its
+// line, reading and dropping it as it comes, so that a line of any length
+// takes bounded memory: up to the next whitespace outside quotes, as
+// ParsePathAnswer reads a word. A quote that opens a part is followed to
+// the quote that closes it; where none does on its line, the line is taken
+// up to its line end: it cannot be held for the next answers.
+void SkipLongPathWord(const AnswerReader& reader, const PathSyntax& syntax) {
   Traits::int_type c = reader.Peek();
-  while (c != Traits::eof() && !IsSpace(c)) {
-    const bool escape = c == '\\' && syntax.backslash_escapes;
+  for (std::size_t at = 0; c != Traits::eof() && !IsSpace(c); ++at) {
+    const char first = Traits::to_char_type(c);
     c = reader.Advance();
-    if (escape && c != Traits::eof() &&
-        IsEscapedInPaths(Traits::to_char_type(c))) {
+    if (OpensQuote(first, at, syntax)) {
+      while (c != Traits::eof() && c != '\n' &&
+             c != Traits::to_int_type(first)) {
+        c = reader.Advance();
+      }
+      if (c != Traits::to_int_type(first)) return;
       c = reader.Advance();
-    }
-  }
-}
-
-// Takes a quoted path whose closing quote lies past what the path answer
-// holds of its line: its opening quote, then everything up to and with the
-// quote that closes it, read and dropped as it comes, so that a line of any
-// length is read in bounded memory. Where no quote closes it on its line,
-// the line is taken up to its line end: it cannot be held for the next
-// answers.
-void SkipLongQuotedPath(const AnswerReader& reader) {
-  const Traits::int_type quote = reader.Peek();
-  Traits::int_type c = reader.Advance();
-  while (c != Traits::eof() && c != '\n') {
-    const bool closing = c == quote;
-    c = reader.Advance();
-    if (closing &&
-        (c == Traits::eof() || ClosesQuotedPath(Traits::to_char_type(c)))) {
-      return;
+    } else if (first == '\\' && syntax.backslash_escapes &&
+               c != Traits::eof() &&
+               IsEscapedInPaths(Traits::to_char_type(c))) {
+      c = reader.Advance();
     }
   }
 }
@@ -233,6 +225,17 @@ bool MoreWordsOnLine() {
     if (!IsWhitespace(c)) return true;
   }
   return false;
+}
+
+// The bytes of the first `count` characters of `typed`, a byte that is no
+// part of a valid UTF-8 character counting as one.
+std::size_t BytesOfCharacters(std::string_view typed, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count && at < typed.size(); ++n) {
+    const std::size_t length = Utf8Length(typed, at);
+    at += length > 0 ? length : 1;
+  }
+  return at;
 }
 
 // The characters of a typed path, counted as they were typed.
@@ -277,7 +280,7 @@ bool ReadKey(std::int32_t& key) { return ReadKeyAnswer(key, false); }
 
 bool ReadWholeKey(std::int32_t& key) { return ReadKeyAnswer(key, true); }
 
-std::size_t ReadWord(char* buffer, std::size_t size) {
+std::size_t ReadWord(char* buffer, std::size_t size, std::string* lacking) {
   const AnswerReader reader(AnswerKind::kWord);
   Traits::int_type c = reader.SkipWhitespace();
   if (c == Traits::eof()) return 0;
@@ -293,9 +296,12 @@ std::size_t ReadWord(char* buffer, std::size_t size) {
     typed.copy(buffer, size);
     return length;
   }
-  const std::string bytes = TypedBytes(typed, *alphabet);
+  const std::size_t kept_bytes = BytesOfCharacters(typed, size);
+  const std::string bytes =
+      TypedBytes(typed.substr(0, kept_bytes), *alphabet, lacking);
   bytes.copy(buffer, size);
-  return length > kept ? bytes.size() + 1 : bytes.size();
+  const bool cut = length > kept || kept_bytes < typed.size();
+  return cut ? size + 1 : bytes.size();
 }
 
 bool ReadPath(PathRead* path) {
@@ -305,15 +311,13 @@ bool ReadPath(PathRead* path) {
   bool ends_line = false;
   const std::string_view line = reader.LineAhead(kPathLookahead, &ends_line);
   PathAnswer answer = ParsePathAnswer(line, ends_line, syntax);
-  if (!ends_line && IsPathQuote(line[0], syntax) && !answer.quoted) {
-    // Closed, if at all, past the lookahead: a path far too long, refused.
-    answer.path.assign(line.substr(1));
-    SkipLongQuotedPath(reader);
-  } else {
+  path->typed.assign(line.substr(0, answer.taken));
+  if (answer.complete) {
     state.queue_start += answer.taken;
-    if (!ends_line && answer.taken == line.size()) {
-      DiscardRestOfPathWord(reader, syntax);
-    }
+  } else {
+    // Longer than the lookahead: far too long a path, refused; its rest is
+    // read and dropped.
+    SkipLongPathWord(reader, syntax);
   }
   path->more_words = MoreWordsOnLine();
   path->length = TypedLength(answer.path);
@@ -323,6 +327,12 @@ bool ReadPath(PathRead* path) {
     path->name.clear();
   }
   return true;
+}
+
+std::string_view RestOfTypedLine() {
+  const std::string_view rest =
+      std::string_view(state.queue).substr(state.queue_start);
+  return rest.substr(0, rest.find('\n'));
 }
 
 void DiscardRestOfTypedLine() {
@@ -335,6 +345,10 @@ void DiscardRestOfTypedLine() {
     }
   }
   state.queue_start = state.queue.size();
+}
+
+unsigned WordCodePage() {
+  return state.setup.word_alphabet ? state.setup.word_code_page : 0;
 }
 
 bool InputEnded() { return state.ended; }

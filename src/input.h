@@ -30,6 +30,7 @@ struct InputSetup {
   // Where words are typed as characters: the alphabet that gives back the
   // bytes they stand for. Empty: a word's bytes are taken as typed.
   std::optional<Alphabet> word_alphabet;
+  unsigned word_code_page = 0;  // the code page of that alphabet
   // Answers come as Unicode characters, held in UTF-8 (the Windows
   // console): a path names its file by the characters typed. Otherwise a
   // path's bytes are read as the platform takes bytes from a pipe.
@@ -62,7 +63,13 @@ bool ReadWholeKey(std::int32_t& key);
 // characters past size are discarded up to the next whitespace, which
 // stays in the input. Returns the length of the word in bytes (so a result
 // above size means it was cut), or 0 when the input ended before a word.
-std::size_t ReadWord(char* buffer, std::size_t size);
+// `lacking`, where given, receives the characters kept that the alphabet
+// lacks and that were read as `?` (alphabet.h's TypedBytes).
+std::size_t ReadWord(char* buffer, std::size_t size,
+                     std::string* lacking = nullptr);
+
+// The code page of the alphabet that words are typed in, 0 for none.
+unsigned WordCodePage();
 
 // A path answer as read.
 struct PathRead {
@@ -75,17 +82,25 @@ struct PathRead {
   // More words followed it on its line: a name with a blank, say, typed
   // without quotes.
   bool more_words = false;
+  // The answer as typed, quotes and escapes included (where it is longer
+  // than the input is read ahead for a path, what was read of it).
+  std::string typed;
 };
 
 // Reads a path answer, leading whitespace skipped, as path_answer.h reads
-// one: in quotes, with escapes, or a word. At a terminal Tab completes file
-// names meanwhile. The path named may be longer than any path the caller
-// accepts; one longer than 64 KiB is cut, and its rest discarded as it is
-// read. A quote is looked for on the whole line: one that opens a line
-// longer than that and is closed far along it names a path that long, and
-// one closed nowhere on it takes the whole line. False when the input
-// ended before a path.
+// one: quoted parts joined, escapes, a word. At a terminal Tab completes
+// file names meanwhile. The path named may be longer than any path the
+// caller accepts; one longer than 64 KiB is cut, and its rest discarded as
+// it is read. A quote is looked for on the whole line: one closed far
+// along a longer line names a path that long, and one past 64 KiB closed
+// nowhere on it takes the whole line. False when the input ended before a
+// path.
 bool ReadPath(PathRead* path);
+
+// What is left of the current line where the input has read it already,
+// its line end left out: at a terminal, the rest of the line typed with the
+// answer just read. Never waits for input.
+std::string_view RestOfTypedLine();
 
 // At a terminal, discards what is left of the line typed, its line end
 // included, so that what the screen says of the answer stays on it until

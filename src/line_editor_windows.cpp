@@ -15,6 +15,7 @@
 
 #include "name_cycle.h"
 #include "output.h"
+#include "path_answer.h"
 #include "path_names.h"
 #include "utf16_windows.h"
 
@@ -125,10 +126,10 @@ std::wstring Complete(LineEditor* editor, const std::wstring& read,
     StepCycle(&editor->cycle, backwards);
   } else {
     const std::string typed = Utf8(before);
-    const PathTyped path = PathTypedBefore(typed);
-    const std::string folder = Folder(path.path, kWindowsSeparators);
+    const TypedPath path = PathBeforeCursor(typed, kWindowsPathSyntax);
+    const std::string folder = Folder(path.name, kWindowsSeparators);
     editor->cycle = StartCycle(typed, ListFolder(folder),
-                               Key(path.path.substr(folder.size())), backwards);
+                               Key(path.name.substr(folder.size())), backwards);
   }
   const std::wstring text = Utf16(CycleText(editor->cycle));
   ShowInstead(editor, after, text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "path_answer.h"
 #include "path_names.h"
 
 namespace velmora {
@@ -12,32 +13,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-PathTyped PathTypedBefore(std::string_view before_cursor) {
-  PathTyped typed;
-  bool quoted = false;
-  for (std::size_t i = 0; i < before_cursor.size(); ++i) {
-    const char c = before_cursor[i];
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (IsBlank(c) && !quoted) {
-      typed.start = i + 1;
-      typed.path.clear();
-      continue;
-    } else {
-      typed.path += c;
-    }
-  }
-  return typed;
-}
-
 NameCycle StartCycle(std::string_view before_cursor,
                      std::vector<CycleName> entries,
                      std::string_view prefix_key, bool backwards) {
-  const PathTyped typed = PathTypedBefore(before_cursor);
+  const TypedPath typed = PathBeforeCursor(before_cursor, kWindowsPathSyntax);
   NameCycle cycle;
   cycle.typed = std::string(before_cursor);
   cycle.head = std::string(before_cursor.substr(0, typed.start));
-  cycle.folder = Folder(typed.path, kWindowsSeparators);
+  cycle.folder = Folder(typed.name, kWindowsSeparators);
   for (CycleName& entry : entries) {
     if (entry.name == "." || entry.name == "..") continue;
     if (entry.key.compare(0, prefix_key.size(), prefix_key) != 0) continue;

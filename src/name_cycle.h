@@ -22,15 +22,6 @@ struct CycleName {
   bool folder = false;
 };
 
-// The path being typed before the cursor: where it starts on the line
-// (after the last blank outside quotes), and what it names so far, its
-// quotes left out.
-struct PathTyped {
-  std::size_t start = 0;
-  std::string path;
-};
-PathTyped PathTypedBefore(std::string_view before_cursor);
-
 // What separates a typed path's folders where it is read: "\", "/", and
 // the ":" after a drive (path_names.h's Folder).
 inline constexpr std::string_view kWindowsSeparators = "\\/:";

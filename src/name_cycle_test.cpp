@@ -37,10 +37,10 @@ std::string Key(std::string text) {
 // each on what the one before wrote: what the line then holds.
 std::string Tabs(const std::string& before_cursor, int presses,
                  bool backwards = false) {
-  const PathTyped typed = PathTypedBefore(before_cursor);
-  const std::string folder = Folder(typed.path, kWindowsSeparators);
+  const TypedPath typed = PathBeforeCursor(before_cursor, kWindowsPathSyntax);
+  const std::string folder = Folder(typed.name, kWindowsSeparators);
   NameCycle cycle = StartCycle(
-      before_cursor, Names(), Key(typed.path.substr(folder.size())), backwards);
+      before_cursor, Names(), Key(typed.name.substr(folder.size())), backwards);
   for (int i = 1; i < presses; ++i) StepCycle(&cycle, backwards);
   return CycleText(cycle);
 }
@@ -76,9 +76,10 @@ TEST(NameCycle, TabWritesTheNamesThatFitInOrderRoundAndRound) {
 // closing quote: the path typed is the folder and the name, and the whole
 // is written in quotes again.
 TEST(NameCycle, ANameInsideAQuotedFolder) {
-  const PathTyped typed = PathTypedBefore("\"Mes documents\\\"no");
+  const TypedPath typed =
+      PathBeforeCursor("\"Mes documents\\\"no", kWindowsPathSyntax);
   EXPECT_EQ(typed.start, 0u);
-  EXPECT_EQ(typed.path, "Mes documents\\no");
+  EXPECT_EQ(typed.name, "Mes documents\\no");
   const NameCycle cycle = StartCycle(
       "\"Mes documents\\\"no", {{"note.txt", "NOTE.TXT", false}}, "NO", false);
   EXPECT_EQ(CycleText(cycle), "\"Mes documents\\note.txt\"");

@@ -4,58 +4,68 @@
 
 namespace velmora {
 
-namespace {
-
-// Where the quote that opens `line` is closed on that line: the index of
-// the closing quote, or npos.
-std::size_t ClosingQuote(std::string_view line, bool ends_line) {
-  const char quote = line[0];
-  for (std::size_t i = 1; i < line.size() && line[i] != '\n'; ++i) {
-    if (line[i] != quote) continue;
-    const bool last = i + 1 == line.size();
-    if (last ? ends_line : ClosesQuotedPath(line[i + 1])) return i;
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
-
-bool ClosesQuotedPath(char next) {
-  return next == ' ' || next == '\t' || next == '\r' || next == '\n';
-}
-
 bool IsWhitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
          c == '\r';
-}
-
-bool IsPathQuote(char c, const PathSyntax& syntax) {
-  return c == '"' || (c == '\'' && syntax.single_quotes);
 }
 
 bool IsEscapedInPaths(char c) {
   return c != '\0' && std::strchr(" \t'\"()[{}<>|&;$#?*=@`\\", c) != nullptr;
 }
 
+bool OpensQuote(char c, std::size_t at, const PathSyntax& syntax) {
+  return c == '"' || (c == '\'' && at == 0 && syntax.single_quotes);
+}
+
 PathAnswer ParsePathAnswer(std::string_view line, bool ends_line,
                            const PathSyntax& syntax) {
-  if (!line.empty() && IsPathQuote(line[0], syntax)) {
-    const std::size_t closing = ClosingQuote(line, ends_line);
-    if (closing != std::string_view::npos) {
-      return {std::string(line.substr(1, closing - 1)), closing + 1, true};
-    }
-  }
+  // The line ends within `line` where its line end is there.
+  const std::size_t line_end = line.find('\n');
+  const std::string_view on_line = line.substr(0, line_end);
+  const bool whole_line = ends_line || line_end != std::string_view::npos;
   PathAnswer answer;
   std::size_t i = 0;
-  while (i < line.size() && !IsWhitespace(line[i])) {
-    if (line[i] == '\\' && syntax.backslash_escapes && i + 1 < line.size() &&
-        IsEscapedInPaths(line[i + 1])) {
+  while (i < on_line.size() && !IsWhitespace(on_line[i])) {
+    const char c = on_line[i];
+    if (OpensQuote(c, i, syntax)) {
+      const std::size_t closing = on_line.find(c, i + 1);
+      if (closing != std::string_view::npos) {
+        answer.path.append(on_line, i + 1, closing - i - 1);
+        i = closing + 1;
+        continue;
+      }
+      if (!whole_line) {
+        // Closed, if at all, past what was read.
+        answer.path.append(on_line, i + 1);
+        answer.taken = on_line.size();
+        answer.complete = false;
+        answer.open_quote = c;
+        return answer;
+      }
+      // Closed nowhere on its line: a character of the name.
+    } else if (c == '\\' && syntax.backslash_escapes &&
+               i + 1 < on_line.size() && IsEscapedInPaths(on_line[i + 1])) {
       ++i;
     }
-    answer.path += line[i++];
+    answer.path += on_line[i++];
   }
   answer.taken = i;
+  answer.complete = i < on_line.size() || whole_line;
   return answer;
+}
+
+TypedPath PathBeforeCursor(std::string_view before_cursor,
+                           const PathSyntax& syntax) {
+  std::size_t i = 0;
+  while (true) {
+    while (i < before_cursor.size() && IsWhitespace(before_cursor[i])) ++i;
+    const std::string_view rest = before_cursor.substr(i);
+    const PathAnswer read = ParsePathAnswer(rest, false, syntax);
+    if (read.taken == rest.size()) return {i, read.open_quote, read.path};
+    // A path read whole before the cursor, a blank after it: the cursor is
+    // on a word of its own.
+    i += read.taken;
+  }
 }
 
 }  // namespace velmora

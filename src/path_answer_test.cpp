@@ -13,6 +13,7 @@ struct ParseCase {
   bool ends_line;
   const char* path;
   std::size_t taken;
+  bool complete = true;
 };
 
 void ExpectParses(const ParseCase& c, const PathSyntax& syntax) {
@@ -20,6 +21,7 @@ void ExpectParses(const ParseCase& c, const PathSyntax& syntax) {
   const PathAnswer answer = ParsePathAnswer(c.line, c.ends_line, syntax);
   EXPECT_EQ(answer.path, c.path);
   EXPECT_EQ(answer.taken, c.taken);
+  EXPECT_EQ(answer.complete, c.complete);
 }
 
 TEST(PathAnswerTest, PosixQuotesAndEscapes) {
@@ -36,18 +38,30 @@ TEST(PathAnswerTest, PosixQuotesAndEscapes) {
        "/home/u/Mes documents/note.txt", 32},
       {"\"a b\"\r\n", true, "a b", 5},
       {"\"\"\n", true, "", 2},
-      // The closing quote is the first that a blank or the line end
-      // follows; quotes inside are part of the name.
-      {"\"say \"hi\" now\" x\n", true, "say \"hi", 9},
-      {"'it's' x\n", true, "it's", 6},
+      // The name goes on after the closing quote, up to a blank outside
+      // quotes; a double quote further on opens a part again.
+      {"\"Mes notes.pdf\".vel 3\n", true, "Mes notes.pdf.vel", 19},
+      {"'Mes notes.pdf'.vel\n", true, "Mes notes.pdf.vel", 19},
+      {"\"abc\"def x\n", true, "abcdef", 8},
+      {"\"say \"hi\" now\" x\n", true, "say hi now", 14},
+      {"a\" b\"c d\n", true, "a bc", 6},
+      {"\"a\"'b'\n", true, "a'b'", 6},  // a single quote inside: itself
+      // A single quote inside a word is a character of the name.
+      {"l'art_d'aimer.txt\n", true, "l'art_d'aimer.txt", 17},
+      {"'it's' x\n", true, "its'", 6},
       // The end of the input closes a quote as a line end does; the end
-      // of a line read only in part does not.
+      // of a line read only in part may hide more of the word, or the
+      // closing quote.
       {"'a b'", true, "a b", 5},
-      {"'a b'", false, "'a", 2},
+      {"'a b'", false, "a b", 5, false},
+      {"'a b", false, "a b", 4, false},
+      {"abc", false, "abc", 3, false},
+      {"abc x", false, "abc", 3},
       // Not closed on its line: the word as typed, quote and all.
       {"\"Mes documents\n", true, "\"Mes", 4},
-      {"\"abc\"def x\n", true, "\"abc\"def", 8},
       {"'quote\n", true, "'quote", 6},
+      {"a\"b c\n", true, "a\"b", 3},
+      {"\"a\n\"b\n", true, "\"a", 2},  // a quote on the next line: not this one
       // A backslash before a blank or a character that shells escape
       // stands for it; before anything else it is part of the name.
       {"Mes\\ documents/note.txt x\n", true, "Mes documents/note.txt", 23},
@@ -56,6 +70,7 @@ TEST(PathAnswerTest, PosixQuotesAndEscapes) {
       {"a\\b\n", true, "a\\b", 3},
       {"a\\\\b\n", true, "a\\b", 4},
       {"\\'quoted\\' x\n", true, "'quoted'", 10},
+      {"\\\"a b\\\" x\n", true, "\"a", 3},  // escaped quotes open nothing
       {"tab\\\tname\n", true, "tab\tname", 9},
       {"end\\\n", true, "end\\", 4},
       {"end\\", true, "end\\", 4},
@@ -73,6 +88,11 @@ TEST(PathAnswerTest, WindowsDoubleQuotesAloneAndBackslashesAsFolders) {
       {"\"C:\\Users\\u\\Mes documents\\rapport.txt\"\r\n", true,
        "C:\\Users\\u\\Mes documents\\rapport.txt", 38},
       {"C:\\Users\\u\\note.txt 3\r\n", true, "C:\\Users\\u\\note.txt", 19},
+      {"\"C:\\Program Files\"\\velmora\r\n", true, "C:\\Program Files\\velmora",
+       26},
+      {"C:\\\"Program Files\"\\velmora x\r\n", true,
+       "C:\\Program Files\\velmora", 26},
+      {"\"Mes notes.pdf\".vel\r\n", true, "Mes notes.pdf.vel", 19},
       {"'a b'\r\n", true, "'a", 2},
       {"Mes\\ documents\r\n", true, "Mes\\", 4},
   };
@@ -87,6 +107,44 @@ TEST(PathAnswerTest, EscapedCharactersAreThoseThatCompletionEscapes) {
     EXPECT_FALSE(IsEscapedInPaths(c)) << c;
   }
   EXPECT_FALSE(IsEscapedInPaths('\0'));
+}
+
+// Tab reads the path the cursor ends as an answer reads a word: where its
+// word starts, the quote it is inside, the name so far.
+TEST(PathAnswerTest, ThePathBeforeTheCursor) {
+  const struct {
+    const char* before_cursor;
+    PathSyntax syntax;
+    std::size_t start;
+    char quote;
+    const char* name;
+  } cases[] = {
+      {"", kPosixPathSyntax, 0, '\0', ""},
+      {"doc", kPosixPathSyntax, 0, '\0', "doc"},
+      {"  /home/u/Mes", kPosixPathSyntax, 2, '\0', "/home/u/Mes"},
+      {"plain.txt out", kPosixPathSyntax, 10, '\0', "out"},
+      {"plain.txt ", kPosixPathSyntax, 10, '\0', ""},
+      {"Mes\\ doc", kPosixPathSyntax, 0, '\0', "Mes doc"},
+      {"rapport\\ \\(f", kPosixPathSyntax, 0, '\0', "rapport (f"},
+      {"\"Mes doc", kPosixPathSyntax, 0, '"', "Mes doc"},
+      {"'/home/u/Mes doc", kPosixPathSyntax, 0, '\'', "/home/u/Mes doc"},
+      {"\"a b\" \"c d", kPosixPathSyntax, 6, '"', "c d"},
+      {"\"a b\" c", kPosixPathSyntax, 6, '\0', "c"},
+      {"\"Mes documents\"/no", kPosixPathSyntax, 0, '\0', "Mes documents/no"},
+      {"\"Mes documents\"/\"no", kPosixPathSyntax, 0, '"', "Mes documents/no"},
+      {"l'a", kPosixPathSyntax, 0, '\0', "l'a"},
+      {"3 rapp", kWindowsPathSyntax, 2, '\0', "rapp"},
+      {"\"mes d", kWindowsPathSyntax, 0, '"', "mes d"},
+      {"\"Mes documents\\\"no", kWindowsPathSyntax, 0, '\0',
+       "Mes documents\\no"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before_cursor);
+    const TypedPath typed = PathBeforeCursor(c.before_cursor, c.syntax);
+    EXPECT_EQ(typed.start, c.start);
+    EXPECT_EQ(typed.quote, c.quote);
+    EXPECT_EQ(typed.name, c.name);
+  }
 }
 
 }  // namespace

@@ -46,25 +46,6 @@ std::size_t SharedLength(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TypedPath PathBeforeCursor(std::string_view before_cursor,
-                           const PathSyntax& syntax) {
-  std::size_t i = 0;
-  while (true) {
-    while (i < before_cursor.size() && IsWhitespace(before_cursor[i])) ++i;
-    const std::string_view rest = before_cursor.substr(i);
-    if (rest.empty()) return {};
-    const PathAnswer read = ParsePathAnswer(rest, false, syntax);
-    if (IsPathQuote(rest[0], syntax) && !read.quoted) {
-      // A quote opened and not closed: the cursor is inside it.
-      return {rest[0], std::string(rest.substr(1))};
-    }
-    if (read.taken == rest.size()) return {'\0', read.path};
-    // A path read whole before the cursor, a blank after it: the cursor is
-    // on a word of its own.
-    i += read.taken;
-  }
-}
-
 Completion Complete(const TypedPath& typed,
                     const std::vector<FolderEntry>& entries,
                     const PathSyntax& syntax) {

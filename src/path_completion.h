@@ -13,17 +13,6 @@
 
 namespace velmora {
 
-// The path being typed where the cursor is.
-struct TypedPath {
-  char quote = '\0';  // the quote it opened and has not closed, if any
-  std::string name;   // the path named so far, its quotes and escapes read
-};
-
-// The path that ends at the end of `before_cursor` (the line typed so
-// far, up to the cursor), read as a path answer reads the words of a line.
-TypedPath PathBeforeCursor(std::string_view before_cursor,
-                           const PathSyntax& syntax);
-
 struct FolderEntry {
   std::string name;
   bool folder = false;

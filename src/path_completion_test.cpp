@@ -11,32 +11,6 @@ namespace velmora {
 
 namespace {
 
-TEST(PathCompletionTest, ThePathBeforeTheCursorIsReadAsAnAnswerReadsIt) {
-  const struct {
-    const char* before_cursor;
-    char quote;
-    const char* name;
-  } cases[] = {
-      {"", '\0', ""},
-      {"doc", '\0', "doc"},
-      {"  /home/u/Mes", '\0', "/home/u/Mes"},
-      {"plain.txt out", '\0', "out"},  // the second answer on the line
-      {"plain.txt ", '\0', ""},
-      {"Mes\\ doc", '\0', "Mes doc"},
-      {"rapport\\ \\(f", '\0', "rapport (f"},
-      {"\"Mes doc", '"', "Mes doc"},
-      {"'/home/u/Mes doc", '\'', "/home/u/Mes doc"},
-      {"\"a b\" \"c d", '"', "c d"},
-      {"\"a b\" c", '\0', "c"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.before_cursor);
-    const TypedPath typed = PathBeforeCursor(c.before_cursor, kPosixPathSyntax);
-    EXPECT_EQ(typed.quote, c.quote);
-    EXPECT_EQ(typed.name, c.name);
-  }
-}
-
 // What Tab writes must read back, as a path answer, as the name it
 // completes: checked for every case by reading the completed word back.
 TEST(PathCompletionTest, WhatCompletionWritesNamesTheFile) {
