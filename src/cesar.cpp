@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input.h"
+#include "line_answer.h"
 #include "output.h"
 #include "screen.h"
 #include "text_buffer.h"
@@ -43,7 +43,7 @@ void CesarCrypte() {
   WriteLine("Vous pouvez utiliser la touche _ pour simuler des espaces.");
   WriteLine("Si vous entrez un espace, le logiciel bugera...");
   WriteLine();
-  if (ReadWord(NoCryptedText, kTextSize) == 0) return;
+  if (ReadTextWord(NoCryptedText, kTextSize, AfterWord::kKey) == 0) return;
   WriteLine();
   WriteLine("Entrez une Cle de cryptage(chiffre) : ");
   WriteLine(
@@ -52,7 +52,7 @@ void CesarCrypte() {
       "caracteres inhabituels.");
   Write("Cle : ");
   std::int32_t key = 0;
-  if (!ReadKey(key)) return;
+  if (!ReadTextKey(key)) return;
   WriteLine("Conservez cette cle pour le decryptage...");
   WriteNumber(key);
   WriteLine();
@@ -83,10 +83,10 @@ void CesarDecrypte() {
   WriteLine("Tapez un texte deja crypte (100 caracteres max, pas d'espaces)");
   WriteLine("Si vous entrez un espace, le logiciel bugera...");
   WriteLine();
-  if (ReadWord(CryptedText, kTextSize) == 0) return;
+  if (ReadTextWord(CryptedText, kTextSize, AfterWord::kKey) == 0) return;
   Write("Entrez la Cle de decryptage(chiffre) : ");
   std::int32_t key = 0;
-  if (!ReadKey(key)) return;
+  if (!ReadTextKey(key)) return;
   WriteNumber(key);
   WriteLine();
   WriteLine();

@@ -41,7 +41,8 @@ void UseStandardConsole() {
   setup.input.is_terminal = StandardInputIsTerminal();
   setup.input.line_editing = editing;
   setup.input.path_syntax = TypedPathSyntax();
-  setup.input.word_alphabet = AlphabetOf(TypedCodePage());
+  setup.input.word_code_page = TypedCodePage();
+  setup.input.word_alphabet = AlphabetOf(setup.input.word_code_page);
   setup.input.unicode = AnswersTypedAsUnicode();
   UseConsole(setup);
   HandleEndingSignals();

@@ -6,8 +6,10 @@
 
 #include "byte_pipeline.h"
 #include "input.h"
+#include "line_answer.h"
 #include "output.h"
 #include "owned_file.h"
+#include "path_names.h"
 #include "platform.h"
 #include "progress.h"
 #include "progress_line.h"
@@ -33,8 +35,17 @@ std::int32_t FileKey = 0;
 
 // A path answer as the screen asked for it.
 struct PathAsked {
-  PathRead read;   // the name typed, however long
+  PathRead read;  // the name typed, however long
+  // At a terminal, the line it was typed on where more words followed it:
+  // it names no file.
+  std::string let_go;
   Status refused;  // why it names no file that may be opened, if so
+
+  // The path as the reason line names it: what was typed on the line let
+  // go, else the name (without its quotes or escapes).
+  const std::string& shown() const {
+    return let_go.empty() ? read.name : let_go;
+  }
 };
 
 // Reads a path answer into `path`, which the screen has emptied, and
@@ -43,9 +54,11 @@ struct PathAsked {
 // a shortened form of it is ever opened, and `asked->refused` says why.
 // Returns false when the input ended.
 bool ReadPathInto(std::string* path, PathAsked* asked) {
-  if (!ReadPath(&asked->read)) return false;
+  if (!ReadPathAlone(&asked->read, &asked->let_go)) return false;
   const std::string& name = asked->read.name;
-  if (asked->read.length > kLongestPath) {
+  if (!asked->let_go.empty()) {
+    asked->refused = Status::Refused(Cause::kUnquotedBlanks);
+  } else if (asked->read.length > kLongestPath) {
     asked->refused = Status::Refused(Cause::kNameTooLong);
   } else if (name.empty() || name.find('\0') != std::string::npos) {
     asked->refused = Status::Refused(Cause::kNotFound);
@@ -61,6 +74,21 @@ void SayWhy(std::string_view name, const Status& status,
   WriteErrorLine(ReasonLine(ShownOnError(name), status, more_words));
 }
 
+// A file that was not found: the file itself, or a folder on its way (one
+// that does not exist, or is no folder).
+Status WhereNotFound(FileSystem& files, const std::string& path,
+                     const Status& status) {
+  if (status.cause() != Cause::kNotFound) return status;
+  const std::string folder = Folder(path);
+  FileInfo info;
+  if (folder.empty() ||
+      (files.DescribePath(folder.c_str(), &info).ok() && info.folder)) {
+    return status;
+  }
+  return Status::SystemError(status.call(), status.error(),
+                             Cause::kFolderNotFound);
+}
+
 // Reads the source path and opens it, describing it into `info`. Returns
 // the open source, or none when the input ended or the source could not be
 // opened or described (reported: which file and why on standard error,
@@ -72,12 +100,15 @@ OwnedFile AskSource(FileSystem& files, std::string* path, FileInfo* info) {
   if (!ReadPathInto(path, &asked)) return OwnedFile();
   FileHandle file = kNoFile;
   Status status = asked.refused;
-  if (status.ok()) status = files.OpenForReading(path->c_str(), &file);
+  if (status.ok()) {
+    status =
+        WhereNotFound(files, *path, files.OpenForReading(path->c_str(), &file));
+  }
   OwnedFile source(files, file);
   if (status.ok()) status = files.Describe(source.get(), info);
   if (!status.ok()) {
     ReportFailure("Erreur d'ouverture fichier. Le fichier existe t'il?");
-    SayWhy(asked.read.name, status, asked.read.more_words);
+    SayWhy(asked.shown(), status, asked.read.more_words);
     DiscardRestOfTypedLine();
     return OwnedFile();
   }
@@ -122,7 +153,7 @@ bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
   }
   if (!opened.ok()) {
     ReportFailure("Erreur d'ouverture fichier.");
-    SayWhy(asked.read.name, opened);
+    SayWhy(asked.shown(), opened);
     return false;
   }
   ArmInterruption(path, &destination);

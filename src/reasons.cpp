@@ -7,11 +7,13 @@ namespace velmora {
 std::string ReasonText(const Status& status) {
   switch (status.cause()) {
     case Cause::kNotFound: return "fichier introuvable";
+    case Cause::kFolderNotFound: return "dossier introuvable";
     case Cause::kPermission: return "permission refusee";
     case Cause::kIsFolder: return "c'est un dossier";
     case Cause::kSourceItself: return "c'est le fichier source";
     case Cause::kOwnStream: return "c'est un flux du programme";
     case Cause::kNameTooLong: return "nom trop long";
+    case Cause::kUnquotedBlanks: return "nom avec des blancs sans guillemets";
     case Cause::kNoSpace: return "disque plein";
     case Cause::kTooLarge: return "fichier trop grand";
     case Cause::kReadOnly: return "systeme de fichiers en lecture seule";
@@ -29,7 +31,9 @@ std::string ReasonLine(std::string_view name, const Status& status,
   line += name;
   line += " : ";
   line += ReasonText(status);
-  if (more_words) line += " (un nom avec des blancs s'ecrit entre guillemets)";
+  if (more_words || status.cause() == Cause::kUnquotedBlanks) {
+    line += " (un nom avec des blancs s'ecrit entre guillemets)";
+  }
   return line;
 }
 

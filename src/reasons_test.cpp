@@ -16,11 +16,13 @@ TEST(Reasons, EachCauseHasItsWords) {
     const char* words;
   } cases[] = {
       {Cause::kNotFound, "fichier introuvable"},
+      {Cause::kFolderNotFound, "dossier introuvable"},
       {Cause::kPermission, "permission refusee"},
       {Cause::kIsFolder, "c'est un dossier"},
       {Cause::kSourceItself, "c'est le fichier source"},
       {Cause::kOwnStream, "c'est un flux du programme"},
       {Cause::kNameTooLong, "nom trop long"},
+      {Cause::kUnquotedBlanks, "nom avec des blancs sans guillemets"},
       {Cause::kNoSpace, "disque plein"},
       {Cause::kTooLarge, "fichier trop grand"},
       {Cause::kReadOnly, "systeme de fichiers en lecture seule"},
@@ -52,6 +54,11 @@ TEST(Reasons, TheLineNamesTheFileAndGivesTheHintWhereMoreWordsFollowed) {
   EXPECT_EQ(ReasonLine("Mes", missing, true),
             "velmora : Mes : fichier introuvable (un nom avec des blancs "
             "s'ecrit entre guillemets)");
+  // A line let go at a terminal always gives the hint.
+  EXPECT_EQ(
+      ReasonLine("Dossier 7", Status::Refused(Cause::kUnquotedBlanks), false),
+      "velmora : Dossier 7 : nom avec des blancs sans guillemets (un nom "
+      "avec des blancs s'ecrit entre guillemets)");
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ Status OpenNewFile(FileSystem& files, const FileInfo& source,
   destination->road = Road::kNewFile;
   destination->final_path = FinalTarget(files, destination->path.c_str());
   const Status staged = StageBeside(files, destination);
+  // Nothing is found where the file is made: its folder.
+  if (staged.cause() == Cause::kNotFound) {
+    return Status::SystemError(staged.call(), staged.error(),
+                               Cause::kFolderNotFound);
+  }
   if (!staged.ok()) return staged;
   destination->permissions = files.NewFilePermissions(
       destination->staged.folder.c_str(), source.permissions & 0777);

@@ -1,6 +1,6 @@
 #include "scie.h"
 
-#include "input.h"
+#include "line_answer.h"
 #include "output.h"
 #include "screen.h"
 #include "text_buffer.h"
@@ -27,7 +27,7 @@ void sciecrypte() {
   ScreenHeader(1);
   WriteLine("Tapez le texte a crypter (max 100 caracteres) :");
   PromptMarker();
-  if (ReadWord(NCC, kTextSize) == 0) return;
+  if (ReadTextWord(NCC, kTextSize, AfterWord::kNothing) == 0) return;
   WriteLine();
   WriteLine();
   WriteLine("Voici le texte crypte :");

@@ -9,22 +9,24 @@ namespace velmora {
 
 // Why the file work failed, whatever the platform's error numbers are.
 enum class Cause {
-  kNone,          // it did not fail
-  kNotFound,      // the file, or a folder on the way, does not exist
-  kExists,        // something has that name already
-  kPermission,    // the system refused it to this user
-  kIsFolder,      // a folder where a file was wanted
-  kNoSpace,       // no space left, or the quota reached
-  kTooLarge,      // over the file size limit
-  kReadOnly,      // a read-only file system
-  kNameTooLong,   // a name longer than the program (199 characters) or
-                  // the system takes
-  kUnsupported,   // no such thing here (an unnamed file, say)
-  kBusy,          // another run of the program holds it
-  kShortRead,     // a file gave back fewer bytes than it holds
-  kSourceItself,  // the destination names the source
-  kOwnStream,     // the destination is the program's own input or output
-  kOther,         // anything else: the system's error says it
+  kNone,            // it did not fail
+  kNotFound,        // the file does not exist
+  kFolderNotFound,  // a folder on the way to it does not exist
+  kExists,          // something has that name already
+  kPermission,      // the system refused it to this user
+  kIsFolder,        // a folder where a file was wanted
+  kNoSpace,         // no space left, or the quota reached
+  kTooLarge,        // over the file size limit
+  kReadOnly,        // a read-only file system
+  kNameTooLong,     // a name longer than the program (199 characters) or
+                    // the system takes
+  kUnsupported,     // no such thing here (an unnamed file, say)
+  kBusy,            // another run of the program holds it
+  kShortRead,       // a file gave back fewer bytes than it holds
+  kSourceItself,    // the destination names the source
+  kOwnStream,       // the destination is the program's own input or output
+  kUnquotedBlanks,  // more words followed a path typed at a terminal
+  kOther,           // anything else: the system's error says it
 };
 
 class Status {

@@ -138,7 +138,7 @@ TEST_F(EditTest, NamesWithControlCharactersNeverDriveTheTerminal) {
 }
 
 // Tab at an answer that is no path is a blank, as typed: the saw-tooth
-// screen takes the word before it.
+// screen takes the word before it, and lets the rest of the line go.
 TEST_F(EditTest, TabIsTakenAsTypedAtOtherAnswers) {
   StartInFolder();
   Type("1\n");
@@ -146,7 +146,10 @@ TEST_F(EditTest, TabIsTakenAsTypedAtOtherAnswers) {
   Type("2\n");
   ASSERT_TRUE(ReadUntil("(max 100 caracteres) :\r\n>"));
   Type("pl\tain\n");
-  ASSERT_TRUE(ReadUntil(kMenu)) << ScreenText();
+  ASSERT_TRUE(ReadUntil(kFollowUp)) << ScreenText();
+  EXPECT_TRUE(ScreenShows(
+      "velmora : un seul mot est lu, le reste de la ligne est ignore : ain"))
+      << ScreenText();
   EXPECT_NE(seen_.find("Voici le texte crypte :\r\n\r\npl\r\n"),
             std::string::npos);
 }
@@ -168,9 +171,9 @@ TEST_F(EditTest, UpRecallsTheSourcePathToEditIntoTheDestination) {
 }
 
 // A name with a blank typed without quotes names no file: the screen says
-// so, with which file and the hint, and keeps saying it until the next
-// line is typed, the rest of the line let go; it does not answer the
-// follow-up prompt, which would clear the screen at once.
+// so, naming the whole line with the hint, and keeps saying it until the
+// next line is typed, the line let go; no part of it answers the follow-up
+// prompt, which would clear the screen at once.
 TEST_F(EditTest, ASourceThatCannotBeOpenedStaysOnTheScreen) {
   Launch wide;
   wide.columns = 120;  // the reason line on one row
@@ -181,8 +184,8 @@ TEST_F(EditTest, ASourceThatCannotBeOpenedStaysOnTheScreen) {
   EXPECT_TRUE(ScreenEndsWith(
       {">Mes documents/note.txt",
        "Erreur d'ouverture fichier. Le fichier existe t'il?",
-       "velmora : Mes : fichier introuvable (un nom avec des blancs s'ecrit "
-       "entre guillemets)",
+       "velmora : Mes documents/note.txt : nom avec des blancs sans "
+       "guillemets (un nom avec des blancs s'ecrit entre guillemets)",
        "", "0)Menu - 1)Quitter", ">"}))
       << ScreenText();
   // The follow-up prompt waits for a line: nothing more comes meanwhile.
@@ -416,7 +419,7 @@ TEST_F(EditTest, OutputToAFileHasNoEditorAndTheDialogueAsBefore) {
   launch.folder = folder_;
   Start(launch);
   const std::string typed =
-      "5\n0\n3\n\"Mes documents/note.txt\" out.vel 1\n1\n";
+      "5\n0\n3\n\"Mes documents/note.txt\"\nout.vel\n1\n1\n";
   Type(typed);
   EXPECT_EQ(EndStatus(), 0);
   const std::string logged = ReadAll(log);

@@ -74,7 +74,7 @@ TEST_F(PtyTest, EveryLineTypedIsAnsweredAtOnce) {
        {{"1\n", submenu},
         {"2\n", "(max 100 caracteres) :\r\n>"},
         {"Bonjour le monde\n", "Bnoroju\r\n0)Menu - 1)Quitter\r\n>"},
-        {"", kMenu}}},
+        {"0\n", kMenu}}},
       {"missing source file",
        {{"4\n", "deja crypte\r\n>"},
         {folder + "/missing.vel\n",

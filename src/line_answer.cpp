@@ -1,0 +1,80 @@
+#include "line_answer.h"
+
+#include <string>
+
+#include "output.h"
+#include "path_answer.h"
+
+namespace velmora {
+
+namespace {
+
+// `text` without the whitespace around it.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsWhitespace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhitespace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Lets go of what is left of the line typed, saying what it held.
+void LetGoOfRestOfLine() {
+  const std::string_view rest = Trimmed(RestOfTypedLine());
+  if (!rest.empty()) {
+    WriteErrorLine(
+        "velmora : un seul mot est lu, le reste de la ligne est ignore : " +
+        ShownOnError(rest));
+  }
+  DiscardRestOfTypedLine();
+}
+
+}  // namespace
+
+bool BeginsWithWholeNumber(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const std::size_t digits = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  return at > digits && (at == text.size() || IsWhitespace(text[at]));
+}
+
+std::size_t ReadTextWord(char* buffer, std::size_t size, AfterWord after) {
+  if (!InputIsTerminal()) return ReadWord(buffer, size);
+  std::string lacking;
+  const std::size_t length = ReadWord(buffer, size, &lacking);
+  if (length == 0) return length;
+  if (!lacking.empty()) {
+    WriteErrorLine("velmora : absent de la page de codes " +
+                   std::to_string(WordCodePage()) +
+                   ", lu comme ? : " + ShownOnError(lacking));
+  }
+  if (length > size) {
+    WriteErrorLine("velmora : mot coupe a " + std::to_string(size) +
+                   " caracteres");
+  }
+  const std::string_view rest = Trimmed(RestOfTypedLine());
+  if (after != AfterWord::kKey || !BeginsWithWholeNumber(rest)) {
+    LetGoOfRestOfLine();
+  }
+  return length;
+}
+
+bool ReadTextKey(std::int32_t& key) {
+  if (!ReadKey(key)) return false;
+  const std::string_view rest = RestOfTypedLine();
+  if (InputIsTerminal() && !rest.empty() && !IsWhitespace(rest.front())) {
+    LetGoOfRestOfLine();
+  }
+  return true;
+}
+
+bool ReadPathAlone(PathRead* path, std::string* let_go) {
+  if (!ReadPath(path)) return false;
+  if (InputIsTerminal() && path->more_words) {
+    *let_go =
+        std::string(Trimmed(path->typed + std::string(RestOfTypedLine())));
+    DiscardRestOfTypedLine();
+  }
+  return true;
+}
+
+}  // namespace velmora
