@@ -166,11 +166,14 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
     control.nInitialChars = static_cast<ULONG>(initial.size());
     control.dwCtrlWakeupMask = complete ? 1u << kTab : 0;
     DWORD read = 0;
-    if (!ReadConsoleW(editor->input, buffer.data(), kLineRoom, &read,
-                      &control) ||
-        read == 0) {
-      break;
+    const bool done = ReadConsoleW(editor->input, buffer.data(), kLineRoom,
+                                   &read, &control) != 0;
+    // Ctrl+C cuts the read short: its handler ends the process, and the
+    // line is no end of the input meanwhile.
+    if ((!done || read == 0) && GetLastError() == ERROR_OPERATION_ABORTED) {
+      continue;
     }
+    if (!done || read == 0) break;
     const std::wstring part(buffer.data(), read);
     const std::size_t tab = complete ? part.find(kTab) : std::wstring::npos;
     if (tab == std::wstring::npos) {

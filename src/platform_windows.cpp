@@ -53,7 +53,9 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (const char* line = LineToSayOnInterrupt()) {
     SystemTerminal().WriteError(line);
   }
-  return FALSE;  // the default handler then ends the process
+  // As the system's own handling ends it, so that a script or a batch file
+  // tells an interruption from a run that did its work.
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 // Takes out every event waiting in the console input, without waiting.

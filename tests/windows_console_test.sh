@@ -179,7 +179,9 @@ line() {
 }
 
 # Typed one line at a time, as a person does: a wrong answer at each kind
-# of prompt, a saw-tooth text holding blanks, a missing file.
+# of prompt, a saw-tooth text holding blanks (the rest of its line let go,
+# said, and the result left on the screen for the follow-up prompt), a
+# missing file.
 case_every_line_is_answered_at_once() {
   start
   printf 'plain\n' >"$folder/plain.txt"
@@ -200,7 +202,10 @@ case_every_line_is_answered_at_once() {
   line 0 "   0) Quitter" "Cle invalide" || return
   line 1 "  0) Retour" || return
   line 2 "(max 100 caracteres)" || return
-  line "Bonjour le monde" "   0) Quitter" Bnoroju || return
+  line "Bonjour le monde" \
+    "velmora : un seul mot est lu, le reste de la ligne est ignore : le monde" || return
+  screen | grep -q -x Bnoroju || fail "no result"
+  line 0 "   0) Quitter" Bnoroju || return
   line 4 "deja crypte" || return
   line missing.vel "Le fichier existe t'il?" || return
   [ ! -e "$folder/out.vel" ] || fail "a file was written"
@@ -275,6 +280,9 @@ ctrl_c_during_a_conversion_into() {
   screen | grep -q "Progression" && fail "a progress line is left"
   screen | grep -q -x -F "velmora : interrompu, $destination est inchange" ||
     fail "the interruption did not say what it spared"
+  # STATUS_CONTROL_C_EXIT (0xC000013A), of which a POSIX shell sees the
+  # low byte.
+  [ "$(cat "$work/status")" = 58 ] || fail "status $(cat "$work/status")"
 }
 
 case_ctrl_c_during_a_conversion() {
@@ -449,6 +457,61 @@ case_tab_completes_file_names() {
     fail "Tab was not a blank: $(row_below "Voici le texte crypte :" 2)"
 }
 
+# At the console a line answers its prompt: a word with a blank at the
+# Caesar screen leaves the key prompt waiting; a destination typed with a
+# blank and no quotes names no file, the existing file its first half
+# names left as it was.
+case_a_line_answers_its_prompt() {
+  start
+  printf 'plain' >"$folder/plain.txt"
+  printf 'rapport' >"$folder/rapport"
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 1 Enter 1 Enter
+  wait_for "Si vous entrez un espace" || { fail "no Caesar screen"; return; }
+  line "deja vu" "velmora : un seul mot est lu, le reste de la ligne est ignore : vu" || return
+  screen | grep -v "^ *$" | tail -n 1 | grep -q -x "Cle :" ||
+    fail "the key prompt did not wait"
+  keys 3 Enter
+  wait_for "Appuyez sur une touche" || { fail "no pause"; return; }
+  back_to_the_menu || return
+  keys 3 Enter
+  wait_for "a crypter" || { fail "no source prompt"; return; }
+  keys -l plain.txt
+  keys Enter
+  wait_for "au final" || { fail "the source did not open"; return; }
+  line "rapport 2024" "(chiffre ou nombre)" || return
+  keys 7 Enter
+  wait_for "velmora : rapport 2024 : nom avec des blancs sans guillemets" ||
+    { fail "no reason line"; return; }
+  screen | grep -q -x "Erreur d'ouverture fichier." || fail "no failure said"
+  [ "$(cat "$folder/rapport")" = rapport ] || fail "rapport changed"
+  [ "$(ls "$folder" | tr '\n' ' ')" = "plain.txt rapport " ] ||
+    fail "the folder holds: $(ls "$folder")"
+}
+
+# A name that Tab wrote in quotes, lengthened by typing after its closing
+# quote, as the command processor reads "Mes notes.pdf".vel.
+case_a_quoted_name_lengthened() {
+  start
+  printf 'notes' >"$folder/Mes notes.pdf"
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 3 Enter
+  wait_for "a crypter" || { fail "no source prompt"; return; }
+  keys Mes Tab
+  wait_for '>"Mes notes.pdf"' 10 || { fail "Tab did not complete"; return; }
+  keys Enter
+  wait_for "au final" || { fail "the source did not open"; return; }
+  keys Mes Tab
+  wait_for '>"Mes notes.pdf"' 10 || { fail "Tab did not complete"; return; }
+  keys -l .vel
+  keys Enter
+  wait_for "(chiffre ou nombre)" || { fail "no key prompt"; return; }
+  keys 1 Enter
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  [ "$(cat "$folder/Mes notes.pdf.vel" 2>/dev/null)" = opuft ] ||
+    fail "Mes notes.pdf.vel: $(ls "$folder")"
+}
+
 # A French locale for wine's console, made where none is installed.
 mkdir -p "$work/locales"
 if ! locale -a 2>/dev/null | grep -q -i '^fr_FR.utf-\?8$' && command -v localedef >/dev/null; then
@@ -459,7 +522,8 @@ for case_name in first_screen_is_the_main_menu about_screen_replaces_the_menu \
     every_line_is_answered_at_once pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion \
     accented_names_at_code_page_437 accented_names_at_code_page_850 path_copied_as_path \
     ctrl_c_keeps_an_accented_destination results_show_and_type_back \
-    a_name_no_code_page_holds tab_completes_file_names; do
+    a_name_no_code_page_holds tab_completes_file_names a_line_answers_its_prompt \
+    a_quoted_name_lengthened; do
   before_case=$((failures + skipped))
   rm -rf "$folder"
   "case_$case_name"
