@@ -131,6 +131,20 @@ Status WriteNewContent(FileSystem& files, const StagedFile& result,
   return copied;
 }
 
+// What an interruption says once the copy has ended as `status` says:
+// nothing once the new content is in place; the old content unchanged
+// where it is back; where it could not be put back, where it is kept, or
+// nothing at all rather than a line no longer true.
+void TellInterruption(const InPlace& destination, const Status& status,
+                      bool restored, const std::string& kept_backup) {
+  if (restored && !status.ok()) return;
+  if (!status.ok() && !kept_backup.empty() && destination.kept_line) {
+    destination.interruption->Arm(destination.kept_line(kept_backup) + "\n");
+  } else {
+    destination.interruption->Disarm();
+  }
+}
+
 }  // namespace
 
 Status CopyBack(FileSystem& files, const StagedFile& result,
@@ -153,16 +167,17 @@ Status CopyBack(FileSystem& files, const StagedFile& result,
   if (!status.ok()) return status;
   bool restored = true;
   {
+    // An ending signal waits for the outcome, and then says what is true.
     const HeldEndingSignals held;
     status = files.Reserve(destination.file, result.length);
     if (status.ok()) {
       status = WriteNewContent(files, result, destination, backup, &restored);
     }
-    if (status.ok() && destination.interruption != nullptr) {
-      destination.interruption->Disarm();
+    if (!restored) *kept_backup = KeepBackup(files, &backup);
+    if (destination.interruption != nullptr) {
+      TellInterruption(destination, status, restored, *kept_backup);
     }
   }
-  if (!restored) *kept_backup = KeepBackup(files, &backup);
   DiscardStaged(files, &backup);
   return status;
 }

@@ -25,8 +25,10 @@ struct InPlace {
   std::string final_path;            // its name, which its backup's tells
   // Told once when another run holds the file and this one waits for it.
   std::function<void()> waiting;
-  // What an interruption says of the file, no more once the new content is
-  // in place.
+  // The line that names where the old content is kept, given its name.
+  std::function<std::string(const std::string&)> kept_line;
+  // What an interruption says of the file: nothing once the new content is
+  // in place; where the old content could not be put back, the kept line.
   SayOnInterrupt* interruption = nullptr;
 };
 
@@ -42,8 +44,9 @@ struct InPlace {
 // and its length are written, ending signals held off meanwhile. A failure
 // in between puts the old content back, set-id bits and all; if that fails
 // too, the backup is kept, readable by its owner only, and `*kept_backup`
-// names it. Succeeds when the new content is in place; else tells why it
-// is not.
+// names it, before ending signals are let through: an interruption that
+// waited says where the old content is. Succeeds when the new content is in
+// place; else tells why it is not.
 Status CopyBack(FileSystem& files, const StagedFile& result,
                 const InPlace& destination, std::string* kept_backup);
 

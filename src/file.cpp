@@ -161,6 +161,10 @@ bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
     WriteErrorLine("velmora : " + ShownOnError(path) +
                    " est en cours d'ecriture par un autre velmora, attente...");
   };
+  destination.kept_line = [path](const std::string& backup) {
+    return "velmora : le contenu d'origine de " + ShownOnError(path) +
+           " est conserve dans " + ShownOnError(backup);
+  };
   const HeldFileSizeSignal held;
   ProgressMeter meter;
   meter.total = source_info.size;
@@ -180,9 +184,8 @@ bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
                           : "Erreur d'ecriture fichier.");
   SayWhy(in_source ? source_path : path, finished);
   if (!destination.kept_backup.empty()) {
-    WriteErrorLine("velmora : le contenu d'origine de " + ShownOnError(path) +
-                   " est conserve dans " +
-                   ShownOnError(destination.kept_backup));
+    WriteErrorLine(destination.kept_line(destination.kept_backup));
+    destination.interruption.Disarm();  // said once
   }
   return false;
 }

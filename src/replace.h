@@ -49,6 +49,8 @@ struct Destination {
   std::string kept_backup;   // the old content, kept after a failure
   // Told once when the copy in place waits for another run of the program.
   std::function<void()> waiting;
+  // The line naming where the old content is kept, given its name.
+  std::function<std::string(const std::string&)> kept_line;
   // What an interruption says of the destination, armed by the caller;
   // disarmed here the moment the result takes its place.
   SayOnInterrupt interruption;

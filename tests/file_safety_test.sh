@@ -592,6 +592,32 @@ group_copy() {
     skip "needs root, strace and a small file system"
   fi
 
+  row="a copy and its restore failing, SIGINT waiting for the copy's end"
+  if root && can_slow_down && fresh 755 $((1 << 20)) && mounted_destination 644; then
+    # The old content backed up in one write; the new content's third
+    # block and every write after fail (EIO), the restore's too, each
+    # sending SIGINT, which waits while the copy is held: the old content
+    # must be kept and named, and the line say so, never "est inchange".
+    # (A trap, not an ignored SIGINT, which the program would inherit,
+    # keeps this script from ending with a child that SIGINT ended.)
+    status=$(trap : INT
+      printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' |
+        TMPDIR=$work/tmp strace -f -qq -o /dev/null -e trace=pwrite64 \
+          -e inject=pwrite64:error=EIO:signal=INT:when=4+ "$program" >out.txt 2>err.txt
+      echo "${PIPESTATUS[1]}")
+    [ "$status" = 130 ] || fail "status $status: $(cat err.txt)"
+    kept=$(sed -n 's/^velmora : le contenu d.origine de room\/out.vel est conserve dans //p' err.txt)
+    [ -n "$kept" ] && [ "$(cat "$kept" 2>/dev/null)" = "old content" ] ||
+      fail "the old content is not kept where the line says: $(cat err.txt)"
+    [ "$(wc -l <err.txt)" = 1 ] || fail "standard error: $(cat err.txt)"
+    [ "$(ls -A tmp)" = "$(basename "$kept")" ] || fail "in the temporary folder: $(ls -A tmp)"
+    [ "$(names_in room)" = "out.vel plain.bin " ] || fail "left beside it: $(names_in room)"
+    unmount_destination
+  else
+    unmount_destination
+    skip "needs root, strace and bind mounts"
+  fi
+
   row="SIGKILL during the copy over a mounted file"
   if root && can_slow_down && fresh 755 && mounted_destination 644; then
     unmount_destination
@@ -729,6 +755,50 @@ group_fuse() {
     done
   done
   rm -f old
+
+  # The result is staged under a name beside the destination here: the
+  # ending signal removes it first, and its line, which standard error
+  # cannot take, never keeps the program from ending. A file system of its
+  # own: fusefat leaves stray entries where an open file loses its name
+  # among names that rows before it removed.
+  row="FUSE FAT: SIGTERM with standard error a full pipe that nobody reads"
+  head -c $((8 << 20)) /dev/zero >fat2.img
+  mkfs.vfat fat2.img >/dev/null
+  mkdir -p fat2
+  if can_slow_down && fusefat -o rw+ fat2.img fat2 >/dev/null 2>&1; then
+    mounts+=("$work/fat2")
+    fresh 755 $((4 << 20))
+    printf 'old' >fat2/out.vel
+    mkfifo errors
+    exec 7<>errors
+    head -c 65536 /dev/zero >&7  # a pipe's whole buffer
+    printf '3\nroom/plain.bin\nfat2/out.vel\n7\n1\n' >dialogue
+    # The program's standard error alone: the tracer's would hold it too.
+    # Its reads slowed, not its writes: the signal's own must go as fast as
+    # they would.
+    start_slowed read bash -c 'exec "$0" 2>&7' "$program" <dialogue >/dev/null 2>&1
+    pid=$(program_of "$tracer")
+    if wait_for_blocks 4; then
+      kill -TERM "$pid"
+      for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.01
+      done
+      if kill -0 "$pid" 2>/dev/null; then
+        fail "still running a second after SIGTERM"
+        kill -KILL "$pid"
+      fi
+    else
+      fail "the conversion never began"
+    fi
+    wait "$tracer" 2>/dev/null
+    exec 7>&-
+    [ "$(ls -A fat2)" = out.vel ] || fail "left beside it: $(ls -A fat2)"
+    [ "$(cat fat2/out.vel)" = old ] || fail "the destination changed"
+    rm -f errors dialogue
+  else
+    skip "needs strace, and fusefat to mount a second file system"
+  fi
 }
 
 if ! declare -F "group_$group" >/dev/null; then
