@@ -57,24 +57,44 @@ std::size_t LengthOf(const char* text) {
   return length;
 }
 
-// Async-signal-safe: restores the terminal, erases the progress line,
-// says on standard error what the interruption spared and removes the file
-// being written, then ends the process by the same signal.
+// Writes `text` to `fd` as far as it is taken at once, then gives up: a
+// full pipe that nobody reads, or a terminal stopped by Ctrl+S, never keeps
+// the process from ending, nor its other threads at work meanwhile. Only as
+// many bytes are written at a time as a pipe or a terminal that polls ready
+// takes without waiting. Async-signal-safe.
+void WriteWithoutWaiting(int fd, const char* text) {
+  constexpr std::size_t kAtATime = 256;
+  std::size_t size = LengthOf(text);
+  while (size > 0) {
+    pollfd ready = {fd, POLLOUT, 0};
+    if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLOUT) == 0) return;
+    const ssize_t n = write(fd, text, size < kAtATime ? size : kAtATime);
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: removes the files being written, restores the
+// terminal, erases the progress line and says on standard error what the
+// interruption spared, then ends the process by the same signal. The files
+// go first and the words last, written without waiting: nothing that the
+// terminal or a pipe does can keep a file behind or the process alive.
 // SIGTTOU is held off meanwhile, so that a program stopped or in the
 // background gives the terminal back instead of being stopped again by it.
 // The cleanup runs once: a second ending signal, on this thread or
 // another, waits for the first to end the process.
 extern "C" void OnEndingSignal(int sig) {
   if (ClaimInterruptCleanup()) {
-    GiveTerminalBackOnSignal();
-    if (ProgressToEraseOnInterrupt()) {
-      WriteStandardOutput(kEraseStatus, sizeof kEraseStatus - 1);
-    }
-    if (const char* line = LineToSayOnInterrupt()) {
-      WriteFully(STDERR_FILENO, line, LengthOf(line), nullptr);
-    }
     for (int slot = 0; slot < kRemoveSlots; ++slot) {
       if (const char* path = PathToRemoveOnInterrupt(slot)) unlink(path);
+    }
+    GiveTerminalBackOnSignal();
+    if (ProgressToEraseOnInterrupt()) {
+      WriteWithoutWaiting(STDOUT_FILENO, kEraseStatus);
+    }
+    if (const char* line = LineToSayOnInterrupt()) {
+      WriteWithoutWaiting(STDERR_FILENO, line);
     }
     RaiseByDefaultAction(sig, nullptr);
   }
@@ -218,6 +238,11 @@ unsigned ShownCodePage() {
 }
 
 bool CodePageUpperHalf(unsigned, UpperHalf*) { return false; }
+
+TerminalCharacters CharactersOfTerminal() {
+  return EnvironmentNamesUtf8() ? TerminalCharacters::kUtf8
+                                : TerminalCharacters::kBytes;
+}
 
 bool AnswersTypedAsUnicode() { return false; }
 

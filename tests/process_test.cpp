@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -82,9 +83,9 @@ class Child {
 
 // Starts the program in `folder` reading `input`, with the ending signals
 // at their default action whatever this test inherited; its standard
-// error into `error` when given.
-pid_t Start(const std::string& folder, int input,
-            const std::string& error = "") {
+// error into `error` when given, or onto the descriptor `error_fd`.
+pid_t Start(const std::string& folder, int input, const std::string& error = "",
+            int error_fd = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
@@ -95,6 +96,7 @@ pid_t Start(const std::string& folder, int input,
       const int to = open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(to, STDERR_FILENO);
     }
+    if (error_fd >= 0) dup2(error_fd, STDERR_FILENO);
     const rlimit no_core = {0, 0};  // SIGQUIT must not leave a core file
     setrlimit(RLIMIT_CORE, &no_core);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
@@ -202,6 +204,71 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWas) {
                   ? "velmora : interrompu, out.vel est inchange\n"
                   : "velmora : interrompu, out.vel n'a pas ete "
                     "cree\n");
+  }
+}
+
+// Waits up to `ms` for the program to end: its wait status, or -1 when it
+// still runs. Its process's file descriptor says when it ends.
+int EndedWithin(pid_t pid, int ms) {
+  const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (process < 0) return -1;
+  pollfd ended = {process, POLLIN, 0};
+  poll(&ended, 1, ms);
+  close(process);
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == pid ? status : -1;
+}
+
+// A pipe whose buffer is full, that nobody reads: its writing end.
+int FullPipe(int ends[2]) {
+  if (pipe(ends) != 0) return -1;
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  const std::string chunk(4096, 'e');
+  while (write(ends[1], chunk.data(), chunk.size()) > 0) {
+  }
+  fcntl(ends[1], F_SETFL, 0);  // as a program's standard error would be
+  return ends[1];
+}
+
+// An ending signal while standard error is a full pipe that nobody reads:
+// the temporary file goes first, and the line that the pipe cannot take
+// does not keep the program from ending (it did, for ever).
+TEST(Interrupt, AFullErrorPipeNeverKeepsTheProgramFromEnding) {
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "existing destination" : "new destination");
+    const ScratchFolder scratch;
+    const std::string& folder = scratch.path();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(mkfifo((folder + "/slow.fifo").c_str(), 0600), 0);
+    if (existing) test_files::WriteAll(folder + "/out.vel", "old");
+    const std::set<std::string> before = Listing(folder);
+    int error[2];
+    ASSERT_GE(FullPipe(error), 0);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string dialogue = "3\nslow.fifo\nout.vel\n1\n1\n";
+    ASSERT_EQ(write(input[1], dialogue.data(), dialogue.size()),
+              static_cast<ssize_t>(dialogue.size()));
+    close(input[1]);
+    Child program(Start(folder, input[0], "", error[1]));
+    close(input[0]);
+    close(error[1]);
+    const int writer = OpenWriterEnd(folder + "/slow.fifo");
+    ASSERT_GE(writer, 0);
+    const std::string block(1 << 16, 'x');
+    ASSERT_EQ(write(writer, block.data(), block.size()),
+              static_cast<ssize_t>(block.size()));
+    ASSERT_TRUE(WaitForWritten(program.pid(), 1 << 16));
+    kill(program.pid(), SIGTERM);
+    const int status = EndedWithin(program.pid(), 1000);
+    close(writer);
+    close(error[0]);
+    ASSERT_NE(status, -1) << "still running a second after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(Listing(folder), before);
+    if (existing) {
+      EXPECT_EQ(ReadAll(folder + "/out.vel"), "old");
+    }
   }
 }
 
