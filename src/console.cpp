@@ -36,6 +36,7 @@ void UseStandardConsole() {
   setup.output.error_is_terminal = StandardErrorIsTerminal();
   setup.output.hold_rows = editing;
   setup.output.alphabet = AlphabetOf(ShownCodePage());
+  setup.output.characters = CharactersOfTerminal();
   // An output closed from the start is output lost.
   setup.output.lost = closed.output || closed.error;
   setup.input.is_terminal = StandardInputIsTerminal();

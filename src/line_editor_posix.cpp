@@ -178,7 +178,8 @@ void ListChoices(LineEditor* editor, EditLine* edit,
     text += "\x1b[" + std::to_string(end / columns - cursor / columns) + "B";
   }
   text += "\r\n";
-  for (const std::string& row : ChoiceRows(choices, columns - 1)) {
+  for (const std::string& row :
+       ChoiceRows(choices, columns - 1, TerminalReads())) {
     text += row;
     text += "\r\n";
   }

@@ -128,8 +128,11 @@ void WriteErrorLine(std::string_view line) {
 }
 
 std::string ShownOnError(std::string_view name) {
-  return state.setup.error_is_terminal ? ShownName(name) : std::string(name);
+  return state.setup.error_is_terminal ? ShownName(name, state.setup.characters)
+                                       : std::string(name);
 }
+
+TerminalCharacters TerminalReads() { return state.setup.characters; }
 
 std::size_t OutputColumns() { return state.setup.terminal->Columns(); }
 

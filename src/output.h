@@ -18,6 +18,7 @@
 
 #include "alphabet.h"
 #include "terminal.h"
+#include "terminal_text.h"
 
 namespace velmora {
 
@@ -34,6 +35,8 @@ struct OutputSetup {
   // Where standard output shows characters: the characters that a text
   // screen's bytes are shown as. Empty: bytes go as they are.
   std::optional<Alphabet> alphabet;
+  // How the terminal reads the bytes of a name written to it.
+  TerminalCharacters characters = TerminalCharacters::kUtf8;
   bool lost = false;  // output lost already (a stream closed at start)
 };
 
@@ -79,9 +82,12 @@ bool FailureReported();
 void WriteErrorLine(std::string_view line);
 
 // A file name as a line on standard error shows it: made harmless where
-// standard error is a terminal (terminal_text.h's ShownName), as it is
-// elsewhere.
+// standard error is a terminal (terminal_text.h's ShownName, as the
+// terminal reads characters), as it is elsewhere.
 std::string ShownOnError(std::string_view name);
+
+// How the terminal reads the bytes of a name written to it.
+TerminalCharacters TerminalReads();
 
 // The terminal's width in columns: 80 when unknown.
 std::size_t OutputColumns();

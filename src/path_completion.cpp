@@ -85,13 +85,17 @@ Completion Complete(const TypedPath& typed,
 }
 
 std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
-                                    std::size_t columns) {
+                                    std::size_t columns,
+                                    TerminalCharacters characters) {
   std::vector<std::string> shown;
   std::vector<std::size_t> widths;
   std::size_t widest = 0;
   for (const std::string& choice : choices) {
-    shown.push_back(ShownName(choice));
-    widths.push_back(TextColumns(shown.back()));
+    shown.push_back(ShownName(choice, characters));
+    // A terminal of one byte a character gives each byte a column.
+    widths.push_back(characters == TerminalCharacters::kUtf8
+                         ? TextColumns(shown.back())
+                         : shown.back().size());
     widest = std::max(widest, widths.back());
   }
   const std::size_t width = widest + 2;

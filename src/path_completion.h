@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "path_answer.h"
+#include "terminal_text.h"
 
 namespace velmora {
 
@@ -39,12 +40,13 @@ Completion Complete(const TypedPath& typed,
                     const std::vector<FolderEntry>& entries,
                     const PathSyntax& syntax);
 
-// `choices` as a terminal shows them (terminal_text.h's ShownName: no
-// control character reaches it), in columns, down then across, each column
-// as wide as the widest choice and two blanks, within `columns` columns:
-// the rows.
+// `choices` as a terminal that reads `characters` shows them
+// (terminal_text.h's ShownName: no control character reaches it), in
+// columns, down then across, each column as wide as the widest choice and
+// two blanks, within `columns` columns: the rows.
 std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,
-                                    std::size_t columns);
+                                    std::size_t columns,
+                                    TerminalCharacters characters);
 
 }  // namespace velmora
 

@@ -98,12 +98,23 @@ TEST(PathCompletionTest, SeveralNamesCompleteAsFarAsTheyAgreeAndAreListed) {
 
 TEST(PathCompletionTest, ChoicesAreListedDownThenAcrossWithinTheColumns) {
   const std::vector<std::string> choices = {"a", "bb", "ccc", "d", "e"};
-  EXPECT_EQ(ChoiceRows(choices, 80),
+  constexpr TerminalCharacters kUtf8 = TerminalCharacters::kUtf8;
+  EXPECT_EQ(ChoiceRows(choices, 80, kUtf8),
             (std::vector<std::string>{"a    bb   ccc  d    e"}));
-  EXPECT_EQ(ChoiceRows(choices, 12),
+  EXPECT_EQ(ChoiceRows(choices, 12, kUtf8),
             (std::vector<std::string>{"a    d", "bb   e", "ccc"}));
-  EXPECT_EQ(ChoiceRows(choices, 3),
+  EXPECT_EQ(ChoiceRows(choices, 3, kUtf8),
             (std::vector<std::string>{"a", "bb", "ccc", "d", "e"}));
+}
+
+// At a terminal of one byte a character, a name's C1 bytes are shown as
+// \xHH whatever UTF-8 character they belong to, and every byte takes a
+// column.
+TEST(PathCompletionTest, ChoicesAtATerminalOfOneByteACharacter) {
+  const std::vector<std::string> choices = {"z\xC3\x9D", "\xC3\xA9t\xC3\xA9",
+                                            "b"};
+  EXPECT_EQ(ChoiceRows(choices, 80, TerminalCharacters::kBytes),
+            (std::vector<std::string>{"z\xC3\\x9D  \xC3\xA9t\xC3\xA9   b"}));
 }
 
 }  // namespace

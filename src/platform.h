@@ -14,6 +14,7 @@
 
 #include "alphabet.h"
 #include "path_answer.h"
+#include "terminal_text.h"
 
 namespace velmora {
 
@@ -42,9 +43,11 @@ void NoteTerminalModes();
 // have. A signal inherited as ignored stays ignored.
 void HandleEndingSignals();
 
-// While held, an ending signal (Windows: console event) waits, on the
-// calling thread, until it is released: for a short stretch that must not
-// be cut in two.
+// While held, an ending signal (Windows: console event) waits until it is
+// released, for a short stretch that must not be cut in two: POSIX, the
+// signals are blocked on the calling thread; Windows, the handler's thread
+// waits, and once it has taken an interruption a new hold waits for the
+// process to end. Not nested.
 void HoldEndingSignals(bool hold);
 
 // Holds ending signals off for as long as it lives.
@@ -105,6 +108,11 @@ unsigned ShownCodePage();
 // not code page 850 (Windows, from the system's tables). False where the
 // platform has none.
 bool CodePageUpperHalf(unsigned code_page, UpperHalf* upper);
+
+// How the terminal reads the bytes of names written to it: POSIX, UTF-8
+// where the environment names it (as for the code pages above), else one
+// byte a character; the Windows console, UTF-8 (names go to it as Unicode).
+TerminalCharacters CharactersOfTerminal();
 
 // Whether answers come as Unicode characters, held in UTF-8 (the Windows
 // console, read with its wide-character call): a path is then named by

@@ -184,6 +184,8 @@ bool CodePageUpperHalf(unsigned code_page, UpperHalf* upper) {
   return true;
 }
 
+TerminalCharacters CharactersOfTerminal() { return TerminalCharacters::kUtf8; }
+
 bool AnswersTypedAsUnicode() { return IsConsole(STD_INPUT_HANDLE); }
 
 bool NameFromCodePage(std::string_view bytes, unsigned code_page,

@@ -48,13 +48,16 @@ std::string Latin1ToUtf8(std::string_view latin1_text) {
   return text;
 }
 
-std::string ShownName(std::string_view name) {
+std::string ShownName(std::string_view name, TerminalCharacters characters) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string shown;
   for (std::size_t i = 0; i < name.size();) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    const std::size_t length = Utf8Length(name, i);
-    const char32_t c = length > 0 ? Utf8CodePoint(name, i, length) : byte;
+    // A whole UTF-8 character where the terminal reads them; else a byte.
+    const std::size_t utf8 =
+        characters == TerminalCharacters::kUtf8 ? Utf8Length(name, i) : 0;
+    const std::size_t length = utf8 > 0 ? utf8 : 1;
+    const char32_t c = utf8 > 0 ? Utf8CodePoint(name, i, utf8)
+                                : static_cast<unsigned char>(name[i]);
     if (c < 0x20 || c == 0x7F) {
       shown += '^';
       shown += static_cast<char>(c == 0x7F ? '?' : c + 0x40);
@@ -63,9 +66,9 @@ std::string ShownName(std::string_view name) {
       shown += kHex[c >> 4];
       shown += kHex[c & 0xF];
     } else {
-      shown.append(name, i, length > 0 ? length : 1);
+      shown.append(name, i, length);
     }
-    i += length > 0 ? length : 1;
+    i += length;
   }
   return shown;
 }

@@ -78,7 +78,33 @@ TEST(ShownName, EveryControlCharacterIsShownNeverSent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
-    EXPECT_EQ(ShownName(c.name), c.shown);
+    EXPECT_EQ(ShownName(c.name, TerminalCharacters::kUtf8), c.shown);
+  }
+}
+
+// At a terminal that reads one byte a character (ISO 8859-1, say), the
+// bytes 0x80 to 0x9F are its C1 controls, whatever UTF-8 character they
+// are part of: each shows as \xHH; the other bytes above 0x7F are its
+// letters.
+TEST(ShownName, AtATerminalOfOneByteACharacterEveryC1ByteIsShown) {
+  const struct {
+    std::string name;
+    const char* shown;
+  } cases[] = {
+      {"z\xC3\x9D"
+       "2;PWNED\xC3\x9C",
+       "z\xC3\\x9D2;PWNED\xC3\\x9C"},
+      {"\xC3\x9B"
+       "2J",
+       "\xC3\\x9B2J"},
+      {"r\xC3\xA9sum\xC3\xA9", "r\xC3\xA9sum\xC3\xA9"},
+      {"caf\xE9\xA0", "caf\xE9\xA0"},
+      {"z\x1b]2;x\x07", "z^[]2;x^G"},
+      {"\x80\x9F\xFF", "\\x80\\x9F\xFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(ShownName(c.name, TerminalCharacters::kBytes), c.shown);
   }
 }
 
