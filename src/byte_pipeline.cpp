@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform.h"
 #include "shift.h"
 
 namespace velmora {
@@ -162,6 +163,11 @@ LoopEnd TwoStageLoop(FileSystem& files, FileHandle source,
   Ring ring;
   ReaderThread reader{&ring, {}};
   try {
+    // Started with ending signals held, and holding them for good: they
+    // reach this thread, the writer, which then writes no more to what the
+    // cleanup removes (some FUSE file systems leave stray entries for a
+    // file written after it lost its name).
+    const HeldEndingSignals held;
     reader.thread = std::thread(ReadStage, &files, source, shift, &ring);
   } catch (const std::system_error&) {
     return OneStageLoop(files, source, destination, shift, written);

@@ -7,6 +7,7 @@
 // of its C1 bytes may reach the terminal raw.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,8 +102,12 @@ TEST_F(Latin1Test, TheInterruptionLineShowsTheNameHarmlessly) {
   ASSERT_EQ(write(feed, "abc", 3), 3);
   Type("3\nslow.fifo\nz\xC3\t\n1\n");
   ASSERT_TRUE(ReadUntil("Cryptage...\r\n\r\n")) << seen_;
-  // Waiting for more of its source, the destination armed.
-  ASSERT_TRUE(Eventually([this] { return Reading(""); }));
+  // Its bytes taken by the conversion, which waits for more.
+  ASSERT_TRUE(Eventually([&] {
+    int waiting = -1;
+    return ioctl(feed, FIONREAD, &waiting) == 0 && waiting == 0 &&
+           Reading("");
+  }));
   Type("\x03");
   ASSERT_TRUE(ReadUntil(std::string("velmora : interrompu, ") + kShown +
                         " est inchange"))
