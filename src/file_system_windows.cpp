@@ -20,6 +20,20 @@ HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 // A name held in UTF-8, as the wide calls take it.
 std::wstring Wide(const char* name) { return Utf16(name); }
 
+// `name` as a full path, for the calls that want one; as it is where it
+// cannot be made one.
+std::wstring FullName(const char* name) {
+  const std::wstring wide = Wide(name);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return wide;
+  full.resize(length);
+  return full;
+}
+
 // What a Windows error means to the file work.
 Cause CauseOf(DWORD error) {
   switch (error) {
@@ -259,9 +273,11 @@ Status SystemFileSystem::Rename(const char* from, const char* to) {
 
 Status SystemFileSystem::ReplaceExisting(const char* from, const char* to) {
   // The replaced file's security descriptor, attributes and streams stay.
+  // Full names: wine refuses relative ones (ERROR_DIRECTORY).
   return Made("ReplaceFileW",
-              ReplaceFileW(Wide(to).c_str(), Wide(from).c_str(), nullptr,
-                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr));
+              ReplaceFileW(FullName(to).c_str(), FullName(from).c_str(),
+                           nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                           nullptr));
 }
 
 // The replace-file call keeps what Windows holds apart from the content.

@@ -122,17 +122,17 @@ Status GiveAccess(FileSystem& files, const Destination& destination) {
   return status;
 }
 
-// Renames the staged result over the final file. From the moment it takes
-// its place, an interruption has nothing more to say of it.
+// Renames the staged result, named and closed, over the final file. From
+// the moment it takes its place, an interruption has nothing more to say of
+// it.
 Status RenameIntoPlace(FileSystem& files, Destination* destination) {
   StagedFile& staged = destination->staged;
-  Status status = NameStaged(files, &staged);
-  if (!status.ok()) return status;
   const char* from = staged.path.c_str();
   const char* to = destination->final_path.c_str();
   const HeldEndingSignals held;
-  status = destination->road == Road::kRename ? files.ReplaceExisting(from, to)
-                                              : files.Rename(from, to);
+  const Status status = destination->road == Road::kRename
+                            ? files.ReplaceExisting(from, to)
+                            : files.Rename(from, to);
   if (!status.ok()) return status;
   ForgetStagedName(&staged);
   destination->interruption.Disarm();
@@ -159,16 +159,26 @@ Status Finish(FileSystem& files, Destination* destination) {
   if (destination->road == Road::kCopyInPlace) {
     return CopyIntoPlace(files, destination);
   }
-  const Status access = GiveAccess(files, *destination);
-  const Status synced = files.Sync(destination->staged.file.get());
+  StagedFile& staged = destination->staged;
+  Status placed = GiveAccess(files, *destination);
+  const Status synced = files.Sync(staged.file.get());
   if (!synced.ok()) return synced;
-  const Status placed =
-      access.ok() ? RenameIntoPlace(files, destination) : access;
+  if (placed.ok()) placed = NameStaged(files, &staged);
+  if (placed.ok()) {
+    // Closed before it moves: a close that fails is a write that failed.
+    const Status closed = CloseStaged(files, &staged);
+    if (!closed.ok()) return closed;
+    placed = RenameIntoPlace(files, destination);
+  }
   if (placed.ok() || destination->road == Road::kNewFile) return placed;
   // Learnt only now: the result is copied over the old file instead. Its
   // name beside it goes first, so that a run killed during the long copy
   // leaves nothing there.
-  UnnameStaged(files, &destination->staged);
+  if (!staged.file.is_open()) {
+    const Status reopened = ReopenStaged(files, &staged);
+    if (!reopened.ok()) return reopened;
+  }
+  UnnameStaged(files, &staged);
   const Status old_content = OpenOldContent(files, destination);
   if (!old_content.ok()) return old_content;
   return CopyIntoPlace(files, destination);

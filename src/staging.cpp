@@ -58,6 +58,25 @@ Status CreateStaged(FileSystem& files, const std::string& folder,
   return named;
 }
 
+Status CloseStaged(FileSystem& files, StagedFile* staged) {
+  const Status described = files.Describe(staged->file.get(), &staged->closed_as);
+  const Status closed = staged->file.Close();
+  return described.ok() ? closed : described;
+}
+
+Status ReopenStaged(FileSystem& files, StagedFile* staged) {
+  FileHandle file = kNoFile;
+  Status status = files.OpenForReading(staged->path.c_str(), &file);
+  staged->file = OwnedFile(files, file);
+  FileInfo opened;
+  if (status.ok()) status = files.Describe(file, &opened);
+  // Another file took its name meanwhile: it is not the result.
+  if (status.ok() && !SameFile(opened, staged->closed_as)) {
+    status = Status::Refused(Cause::kNotFound);
+  }
+  return status;
+}
+
 void UnnameStaged(FileSystem& files, StagedFile* staged) {
   if (!staged->path.empty() && files.ReadsUnnamed(staged->file.get()) &&
       files.Remove(staged->path.c_str()).ok()) {

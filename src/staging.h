@@ -16,13 +16,14 @@
 namespace velmora {
 
 struct StagedFile {
-  OwnedFile file;  // open to write and to read back
+  OwnedFile file;  // open to write and to read back; closed to be renamed
   // Where it was made (ending with a separator; empty: the current
   // folder), and the file it stands for, which its hidden name tells.
   std::string folder;
   std::string final_path;
   std::string path;           // its name; empty while it has none
   std::uint64_t length = 0;   // the bytes written into it, once complete
+  FileInfo closed_as;         // the file, as it was when closed to be renamed
   RemoveOnInterrupt cleanup;  // armed while it has a name
 };
 
@@ -53,6 +54,14 @@ Status StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
 // Gives an unnamed staged file a hidden name in its folder, ready to be
 // renamed; succeeds at once when it has one.
 Status NameStaged(FileSystem& files, StagedFile* staged);
+
+// Closes a complete staged file that has a name, before it is renamed into
+// place: a system that will not put a file open for writing in another's
+// place (Windows, and its replace-file call) does it then too, and a close
+// that fails is a write that failed. ReopenStaged opens it again, to read
+// it back, by its name, which must still name the file that was closed.
+Status CloseStaged(FileSystem& files, StagedFile* staged);
+Status ReopenStaged(FileSystem& files, StagedFile* staged);
 
 // Takes its name off, where its file system can still read it unnamed,
 // so that a run killed from now on leaves nothing behind.
