@@ -272,12 +272,20 @@ Status SystemFileSystem::Rename(const char* from, const char* to) {
 }
 
 Status SystemFileSystem::ReplaceExisting(const char* from, const char* to) {
+  const std::wstring replaced = FullName(to);
+  // Another program that holds the file without letting it be deleted
+  // makes the replace fail: asked first, as the replace would be refused
+  // (and wine's refused replace leaves a file "rfNNNN.tmp" beside it).
+  const HANDLE deletable =
+      CreateFileW(replaced.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (deletable == INVALID_HANDLE_VALUE) return Failed("CreateFileW");
+  CloseHandle(deletable);
   // The replaced file's security descriptor, attributes and streams stay.
   // Full names: wine refuses relative ones (ERROR_DIRECTORY).
   return Made("ReplaceFileW",
-              ReplaceFileW(FullName(to).c_str(), FullName(from).c_str(),
-                           nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr));
+              ReplaceFileW(replaced.c_str(), FullName(from).c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr));
 }
 
 // The replace-file call keeps what Windows holds apart from the content.

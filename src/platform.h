@@ -45,9 +45,10 @@ void HandleEndingSignals();
 
 // While held, an ending signal (Windows: console event) waits until it is
 // released, for a short stretch that must not be cut in two: POSIX, the
-// signals are blocked on the calling thread; Windows, the handler's thread
-// waits, and once it has taken an interruption a new hold waits for the
-// process to end. Not nested.
+// signals are blocked on the calling thread (and for good on any thread it
+// starts meanwhile); Windows, the handler's thread waits, and once it has
+// taken an interruption a new hold waits for the process to end. Not
+// nested.
 void HoldEndingSignals(bool hold);
 
 // Holds ending signals off for as long as it lives.

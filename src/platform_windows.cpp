@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,17 +28,34 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-// A console event that ends the process: undoes what interrupt.h names,
-// once, on the thread of its own that the handler runs on, while the
-// program goes on; a second event waits for the first to end the process.
-std::atomic<bool> events_held{false};
+// Console events reach a thread of their own while the program goes on.
+// The program holds them off by holding this lock (a copy in place, the
+// rename that puts a result in place); the handler takes it before it
+// cleans up, and never lets it go: it waits for a hold to end, and once an
+// interruption is taken no new hold begins (the program waits there until
+// the process ends), so that no byte of a destination is written after it.
+SRWLOCK ending_hold = SRWLOCK_INIT;
 
+// How long the handler waits for standard error to take its line.
+constexpr DWORD kEndingWriteMs = 200;
+
+DWORD WINAPI WriteInterruptionLine(void* line) {
+  SystemTerminal().WriteError(static_cast<const char*>(line));
+  return 0;
+}
+
+// A console event that ends the process: undoes what interrupt.h names,
+// once, then ends the process as the system's own handling ends it
+// (STATUS_CONTROL_C_EXIT), so that a script or a batch file tells an
+// interruption from a run that did its work. The files go first and the
+// words last, on a thread of their own, waited for a short while only: a
+// full pipe that nobody reads never keeps the process from ending.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT &&
       event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
-  while (events_held.load()) Sleep(1);
+  AcquireSRWLockExclusive(&ending_hold);
   if (!ClaimInterruptCleanup()) Sleep(INFINITE);
   // The file was created shareable for deletion: it goes once the process
   // has ended and its handle is closed.
@@ -49,13 +65,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     }
   }
   if (ProgressToEraseOnInterrupt()) SystemTerminal().EraseStatus();
-  // The handler runs on a thread of its own: no signal's limits here.
   if (const char* line = LineToSayOnInterrupt()) {
-    SystemTerminal().WriteError(line);
+    const HANDLE writer = CreateThread(
+        nullptr, 0, WriteInterruptionLine,
+        const_cast<void*>(static_cast<const void*>(line)), 0, nullptr);
+    if (writer != nullptr) WaitForSingleObject(writer, kEndingWriteMs);
   }
-  // As the system's own handling ends it, so that a script or a batch file
-  // tells an interruption from a run that did its work.
-  ExitProcess(STATUS_CONTROL_C_EXIT);
+  // At once: no library's exit code runs while the program's own thread
+  // may hold its locks.
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 // Takes out every event waiting in the console input, without waiting.
@@ -110,7 +129,13 @@ void NoteTerminalModes() {}
 
 void HandleEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
-void HoldEndingSignals(bool hold) { events_held.store(hold); }
+void HoldEndingSignals(bool hold) {
+  if (hold) {
+    AcquireSRWLockExclusive(&ending_hold);
+  } else {
+    ReleaseSRWLockExclusive(&ending_hold);
+  }
+}
 
 void HoldFileSizeSignal(bool) {}
 

@@ -5,11 +5,14 @@
 # polls the screen for what must come; only the checks that something does
 # not come (the pause returning early) need a fixed window of time.
 #
-# Usage: windows_console_test.sh WINE VELMORA_EXE VERSION
+# Usage: windows_console_test.sh WINE VELMORA_EXE VERSION [HOLD_OPEN_EXE]
+#   HOLD_OPEN_EXE holds a file open as another program may
+#   (tests/support/hold_open_windows.cpp).
 set -u
 wine=$1
 exe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 version=$3
+hold_open=${4:-}
 for tool in tmux "$wine"; do
   command -v "$tool" >/dev/null || { echo "skipped: needs $tool"; exit 77; }
 done
@@ -57,12 +60,12 @@ new_session() {
 
 # Starts the program in a fresh pane, in an empty folder unless kept,
 # under the locale LOCALE (C.UTF-8 unless set), which gives the console its
-# code pages.
+# code pages; its standard error to ERRORS where that is set.
 start() {
   rm -f "$work/status"
   mkdir -p "$folder"
   new_session console 80 25 \
-    "cd '$folder' && LOCPATH='$work/locales' LANG=${LOCALE:-C.UTF-8} '$wine' '$exe'; echo \$? > '$work/status'; sleep 3600"
+    "cd '$folder' && LOCPATH='$work/locales' LANG=${LOCALE:-C.UTF-8} '$wine' '$exe' ${ERRORS:+2>'$ERRORS'}; echo \$? > '$work/status'; sleep 3600"
 }
 
 # The console's code page under LOCALE, as wine's command processor says.
@@ -247,9 +250,10 @@ case_typed_ahead_answer_is_kept() {
 }
 
 # Ctrl+C in the middle of a conversion from the FIFO SOURCE, fed slowly,
-# into DESTINATION (typed as a person types it), which holds OLD: the
-# folder is left as it was, DESTINATION with OLD, and no progress line on
-# the console.
+# into DESTINATION (typed as a person types it), which holds OLD, once the
+# program has taken a few MiB of it: the folder is left as it was,
+# DESTINATION with OLD, no progress line on the console, and the status
+# that an interruption gives.
 ctrl_c_during_a_conversion_into() {
   local source=$1 destination=$2 old=$3 before
   rm -rf "$folder"
@@ -264,10 +268,17 @@ ctrl_c_during_a_conversion_into() {
   keys Enter
   keys -l "$destination"
   keys Enter 1 Enter
-  (for _ in $(seq 300); do head -c 1048576 /dev/zero; sleep 0.2; done) \
+  # Each MiB is counted once the program has taken the one before: a pipe
+  # holds far less.
+  rm -f "$work/fed"
+  (for i in $(seq 300); do head -c 1048576 /dev/zero; echo "$i" >"$work/fed"; sleep 0.2; done) \
     >"$folder/$source" 2>/dev/null &
   feeder=$!
-  wait_for "Progression : " || { fail "no progress line"; return; }
+  local deadline=$((SECONDS + 60))
+  until [ "$(cat "$work/fed" 2>/dev/null)" -ge 3 ] 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || { fail "the conversion took nothing"; return; }
+    sleep 0.1
+  done
   keys C-c
   if ! wait_for_end; then
     skip "wine did not deliver Ctrl+C"
@@ -512,18 +523,103 @@ case_a_quoted_name_lengthened() {
     fail "Mes notes.pdf.vel: $(ls "$folder")"
 }
 
+# PATH as the Windows programs under wine name it.
+windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Ctrl+C at moments around the end of a conversion whose result is copied
+# over the destination in place: the source, a FIFO, gives 32 MiB and then
+# waits; MOMENT seconds after it is closed, and so ends, Ctrl+C is pressed
+# (a negative MOMENT: before). The destination is held open by another
+# program that lets it be written but not replaced, so that the result must
+# be copied over it in place. Whenever the interruption is taken, the
+# destination is wholly old, with the line that says so, or wholly new,
+# with none; no backup or staged file is left. With ERRORS set, standard
+# error is a full pipe that nobody reads: the program ends all the same.
+copy_in_place_interrupted() {
+  local moment=$1 temp=$2 backups outcome
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  head -c $((32 << 20)) /dev/urandom >"$work/source"
+  LC_ALL=C tr '\000-\377' '\001-\377\000' <"$work/source" >"$work/expected"
+  mkfifo "$folder/src.fifo"
+  printf 'old content\n' >"$folder/dst.bin"
+  rm -f "$work/ready" "$work/release" "$temp"/.dst.bin.velmora-*
+  "$wine" "$hold_open" "$(windows_path "$folder/dst.bin")" \
+    "$(windows_path "$work/ready")" "$(windows_path "$work/release")" \
+    >/dev/null 2>&1 &
+  local holder=$! deadline=$((SECONDS + 60))
+  until [ -e "$work/ready" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { fail "the holder never held"; return; }
+    sleep 0.05
+  done
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; touch "$work/release"; return; }
+  keys 3 Enter src.fifo Enter dst.bin Enter 1 Enter
+  exec 7>"$folder/src.fifo"  # once the program opens it
+  cat "$work/source" >&7
+  wait_for "Cryptage..." || { fail "no conversion"; exec 7>&-; touch "$work/release"; return; }
+  case $moment in
+    -*) keys C-c; sleep "${moment#-}"; exec 7>&- ;;
+    *) exec 7>&-; sleep "$moment"; keys C-c ;;
+  esac
+  wait_for_end || { fail "not ended by Ctrl+C"; touch "$work/release"; return; }
+  touch "$work/release"
+  wait "$holder" 2>/dev/null
+  [ "$(cat "$work/status")" = 58 ] || fail "status $(cat "$work/status")"
+  if cmp -s "$folder/dst.bin" "$work/expected"; then
+    outcome="the new content"
+    screen | grep -q "interrompu" && fail "new content, and said unchanged"
+  elif [ "$(cat "$folder/dst.bin")" = "old content" ]; then
+    outcome="the old content"
+    [ -n "${ERRORS:-}" ] || screen | grep -q -x -F "velmora : interrompu, dst.bin est inchange" ||
+      fail "old content, and not said so"
+  else
+    fail "neither old nor new ($(stat -c %s "$folder/dst.bin") bytes)"
+  fi
+  echo "  Ctrl+C at $moment s${ERRORS:+, standard error full}: ${outcome:-}"
+  backups=$(compgen -G "$temp/.dst.bin.velmora-*")
+  [ -z "$backups" ] || fail "left in the temporary folder: $backups"
+  rm -f "$temp"/.dst.bin.velmora-*
+  [ "$(ls -A "$folder" | tr '\n' ' ')" = "dst.bin src.fifo " ] ||
+    fail "the folder holds: $(ls -A "$folder")"
+}
+
+case_ctrl_c_around_a_copy_in_place() {
+  [ -n "$hold_open" ] || { skip "no program to hold a file open"; return; }
+  local windows_temp temp moment
+  windows_temp=$("$wine" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
+  temp=$("$wine" winepath -u "$windows_temp" 2>/dev/null | tr -d '\r')
+  [ -d "$temp" ] || { skip "no temporary folder of wine's"; return; }
+  # Ctrl+C takes about a tenth of a second to be taken here.
+  for moment in -0.1 -0.05 0 0.02 0.04 0.06 0.08 0.12 0.2; do
+    copy_in_place_interrupted "$moment" "$temp"
+  done
+  # Standard error a pipe whose buffer is full, that nobody reads.
+  rm -f "$work/errors"
+  mkfifo "$work/errors"
+  exec 9<>"$work/errors"
+  head -c 65536 /dev/zero >&9
+  for moment in -0.1 0.02; do
+    ERRORS=$work/errors copy_in_place_interrupted "$moment" "$temp"
+  done
+  exec 9>&-
+}
+
 # A French locale for wine's console, made where none is installed.
 mkdir -p "$work/locales"
 if ! locale -a 2>/dev/null | grep -q -i '^fr_FR.utf-\?8$' && command -v localedef >/dev/null; then
   localedef -i fr_FR -f UTF-8 "$work/locales/fr_FR.UTF-8" >/dev/null 2>&1
 fi
 
-for case_name in first_screen_is_the_main_menu about_screen_replaces_the_menu \
-    every_line_is_answered_at_once pause_waits_for_one_key typed_ahead_answer_is_kept ctrl_c_during_a_conversion \
-    accented_names_at_code_page_437 accented_names_at_code_page_850 path_copied_as_path \
-    ctrl_c_keeps_an_accented_destination results_show_and_type_back \
-    a_name_no_code_page_holds tab_completes_file_names a_line_answers_its_prompt \
-    a_quoted_name_lengthened; do
+# Every case, or those that VELMORA_CONSOLE_CASES names.
+all_cases="first_screen_is_the_main_menu about_screen_replaces_the_menu
+  every_line_is_answered_at_once pause_waits_for_one_key typed_ahead_answer_is_kept
+  ctrl_c_during_a_conversion accented_names_at_code_page_437
+  accented_names_at_code_page_850 path_copied_as_path
+  ctrl_c_keeps_an_accented_destination results_show_and_type_back
+  a_name_no_code_page_holds tab_completes_file_names a_line_answers_its_prompt
+  a_quoted_name_lengthened ctrl_c_around_a_copy_in_place"
+for case_name in ${VELMORA_CONSOLE_CASES:-$all_cases}; do
   before_case=$((failures + skipped))
   rm -rf "$folder"
   "case_$case_name"

@@ -1,0 +1,23 @@
+// Holds a file open as another program may (an editor, a viewer): readable
+// and writable by others, but not to be deleted or replaced, so that the
+// program under test must copy its result over the file in place. Used by
+// the Windows console test, under wine.
+//
+// Usage: hold_open FILE READY RELEASE
+//   Opens FILE, then creates READY, and holds FILE until RELEASE exists.
+#include <windows.h>
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 4) return 2;
+  const HANDLE held =
+      CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return 1;
+  const HANDLE ready = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (ready == INVALID_HANDLE_VALUE) return 1;
+  CloseHandle(ready);
+  while (GetFileAttributesW(argv[3]) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+  CloseHandle(held);
+  return 0;
+}
