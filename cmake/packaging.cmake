@@ -30,10 +30,14 @@ if(WIN32)
   configure_file(doc/LISEZMOI.txt.in ${PROJECT_BINARY_DIR}/LISEZMOI.txt @ONLY
                  NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/LISEZMOI.txt DESTINATION .)
-  # The installer, built with every build where msitools' wixl is found
-  # (Debian: wixl), from the project's own description, cmake/velmora.wxs.
+  # The installer, built with every build where msitools' wixl, msiinfo and
+  # msibuild are found (Debian: wixl, msitools), from the project's own
+  # description, cmake/velmora.wxs; then made to replace an installed one
+  # of the same version too (cmake/msi_same_version.cmake).
   find_program(VELMORA_WIXL wixl)
-  if(VELMORA_WIXL)
+  find_program(VELMORA_MSIBUILD msibuild)
+  find_program(VELMORA_MSIINFO msiinfo)
+  if(VELMORA_WIXL AND VELMORA_MSIBUILD AND VELMORA_MSIINFO)
     set(VELMORA_MSI ${PROJECT_BINARY_DIR}/velmora-${PROJECT_VERSION}-win64.msi)
     set(VELMORA_MSI_FILES ${PROJECT_BINARY_DIR}/msi)
     add_custom_command(
@@ -48,12 +52,15 @@ if(WIN32)
       COMMAND ${CMAKE_COMMAND} -E chdir ${VELMORA_MSI_FILES}
               ${VELMORA_WIXL} -a x64 -D Version=${PROJECT_VERSION}
               -D SourceDir=. -o ${VELMORA_MSI} ${PROJECT_SOURCE_DIR}/cmake/velmora.wxs
+      COMMAND ${CMAKE_COMMAND} -D MSI=${VELMORA_MSI}
+              -P ${PROJECT_SOURCE_DIR}/cmake/msi_same_version.cmake
       DEPENDS velmora ${PROJECT_SOURCE_DIR}/cmake/velmora.wxs
+              ${PROJECT_SOURCE_DIR}/cmake/msi_same_version.cmake
               ${PROJECT_BINARY_DIR}/LISEZMOI.txt ${PROJECT_SOURCE_DIR}/LICENSE
       COMMENT "Building the installer velmora-${PROJECT_VERSION}-win64.msi")
     add_custom_target(msi ALL DEPENDS ${VELMORA_MSI})
   else()
-    message(STATUS "wixl not found (Debian: apt-get install wixl): no installer")
+    message(STATUS "wixl, msiinfo or msibuild not found (Debian: apt-get install wixl msitools): no installer")
   endif()
 else()
   # The manual page reads as it is in the source tree (man ./doc/velmora.1);

@@ -2,13 +2,15 @@
 # The Windows installer in a fresh wine prefix, as a user's machine meets
 # it: installed silently; the program, its guide and its licence in Program
 # Files\Velmora and a "Velmora" entry in the Start menu; the installed
-# program shows the About screen; an installer of a newer version replaces
-# it, the older one gone; uninstalling leaves no file, folder, shortcut or
-# registry key of it.
+# program shows the About screen; the same version rebuilt, then one that
+# differs only in its fourth field, each replace it, one Velmora ever
+# listed, and uninstalling with the first installer removes it; an
+# installer of a newer version replaces it, the older one gone; uninstalling
+# leaves no file, folder, shortcut or registry key of it.
 #
 # Usage: msi_test.sh WINE MSI WXS FILES WIXL VERSION
-#   WXS, FILES and WIXL make a second installer of a newer version from the
-#   same description and files.
+#   WXS, FILES and WIXL make the other installers from the same description
+#   and files (cmake/msi_same_version.cmake, beside WXS, finishes each).
 set -u
 wine=$1
 msi=$2
@@ -30,12 +32,24 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A newer version: the third field up by one (the Windows installer
-# compares the first three).
-IFS=. read -r major minor patch _ <<<"$version"
+# Builds the installer of VERSION from the same description and files, as
+# the build does, into $work/NAME.msi.
+build_installer() {
+  local version=$1 name=$2
+  (cd "$files" && "$wixl" -a x64 -D Version="$version" -D SourceDir=. \
+    -o "$work/$name.msi" "$wxs") &&
+    cmake -D MSI="$work/$name.msi" -P "$(dirname "$wxs")/msi_same_version.cmake" ||
+    { echo "the installer of $version could not be built" >&2; exit 1; }
+}
+# The same version rebuilt; one that differs in the fourth field alone
+# (the Windows installer compares the first three); a newer version, the
+# third field up by one.
+IFS=. read -r major minor patch fourth <<<"$version"
+fourth_up="$major.$minor.$patch.$((${fourth:-0} + 1))"
 newer="$major.$minor.$((patch + 1)).0"
-(cd "$files" && "$wixl" -a x64 -D Version="$newer" -D SourceDir=. \
-  -o "$work/velmora-$newer-win64.msi" "$wxs") || { echo "wixl failed" >&2; exit 1; }
+build_installer "$version" rebuilt
+build_installer "$fourth_up" fourth
+build_installer "$newer" newer
 
 wineboot --init >/dev/null 2>&1
 drive=$WINEPREFIX/drive_c
@@ -60,12 +74,29 @@ about=$(printf '5 1\n' | "$wine" 'C:\Program Files\Velmora\velmora.exe' | tr -d 
 grep -q -x "Version : $version" <<<"$about" || fail "the installed program: $about"
 [ "$(listed)" = "$version" ] || fail "listed as installed: $(listed)"
 
-"$wine" msiexec /i "$(winepath -w "$work/velmora-$newer-win64.msi" 2>/dev/null)" /qn ||
+# The same version again, rebuilt, then the fourth field up: each takes
+# the installed one's place.
+"$wine" msiexec /i "$(winepath -w "$work/rebuilt.msi" 2>/dev/null)" /qn ||
+  fail "the same version rebuilt: status $?"
+[ "$(listed)" = "$version" ] || fail "after the rebuilt one, listed: $(listed | tr '\n' ' ')"
+"$wine" msiexec /i "$(winepath -w "$work/fourth.msi" 2>/dev/null)" /qn ||
+  fail "the fourth field up: status $?"
+[ "$(listed)" = "$fourth_up" ] || fail "after $fourth_up, listed: $(listed | tr '\n' ' ')"
+[ -f "$installed/velmora.exe" ] || fail "no program after $fourth_up"
+# Uninstalled with the first installer of them.
+"$wine" msiexec /x "$(winepath -w "$msi" 2>/dev/null)" /qn ||
+  fail "uninstall with the first installer: status $?"
+[ -z "$(listed)" ] || fail "still listed: $(listed | tr '\n' ' ')"
+[ -z "$(traces)" ] || fail "left after uninstalling with the first: $(traces)"
+
+"$wine" msiexec /i "$(winepath -w "$msi" 2>/dev/null)" /qn ||
+  fail "install again: status $?"
+"$wine" msiexec /i "$(winepath -w "$work/newer.msi" 2>/dev/null)" /qn ||
   fail "upgrade: status $?"
 [ "$(listed)" = "$newer" ] || fail "after the upgrade, listed: $(listed | tr '\n' ' ')"
 [ -f "$installed/velmora.exe" ] || fail "no program after the upgrade"
 
-"$wine" msiexec /x "$(winepath -w "$work/velmora-$newer-win64.msi" 2>/dev/null)" /qn ||
+"$wine" msiexec /x "$(winepath -w "$work/newer.msi" 2>/dev/null)" /qn ||
   fail "silent uninstall: status $?"
 [ -z "$(traces)" ] || fail "left after uninstalling: $(traces)"
 [ -z "$(listed)" ] || fail "still listed: $(listed)"
@@ -73,4 +104,4 @@ grep -q -x "Version : $version" <<<"$about" || fail "the installed program: $abo
   fail "its registry key is left"
 
 [ "$failures" = 0 ] || exit 1
-echo "installed, upgraded from $version to $newer, uninstalled: nothing left"
+echo "installed, replaced by $version rebuilt and by $fourth_up, uninstalled with the first; upgraded from $version to $newer, uninstalled: nothing left"
