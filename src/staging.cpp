@@ -59,7 +59,8 @@ Status CreateStaged(FileSystem& files, const std::string& folder,
 }
 
 Status CloseStaged(FileSystem& files, StagedFile* staged) {
-  const Status described = files.Describe(staged->file.get(), &staged->closed_as);
+  const Status described =
+      files.Describe(staged->file.get(), &staged->closed_as);
   const Status closed = staged->file.Close();
   return described.ok() ? closed : described;
 }

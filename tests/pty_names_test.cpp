@@ -105,8 +105,7 @@ TEST_F(Latin1Test, TheInterruptionLineShowsTheNameHarmlessly) {
   // Its bytes taken by the conversion, which waits for more.
   ASSERT_TRUE(Eventually([&] {
     int waiting = -1;
-    return ioctl(feed, FIONREAD, &waiting) == 0 && waiting == 0 &&
-           Reading("");
+    return ioctl(feed, FIONREAD, &waiting) == 0 && waiting == 0 && Reading("");
   }));
   Type("\x03");
   ASSERT_TRUE(ReadUntil(std::string("velmora : interrompu, ") + kShown +
