@@ -50,8 +50,10 @@ new_session() {
   local name=$1 columns=$2 rows=$3 command=$4 attempt
   for attempt in 1 2 3 4 5; do
     tmux -L "$socket" kill-server 2>/dev/null
+    # The server lives on: it takes none of the FIFOs this script holds.
     tmux -L "$socket" -u new-session -d -x "$columns" -y "$rows" -s "$name" \
-      "$command" 2>/dev/null && tmux -L "$socket" has-session -t "$name" 2>/dev/null &&
+      "$command" 2>/dev/null 7>&- 9>&- &&
+      tmux -L "$socket" has-session -t "$name" 2>/dev/null &&
       return 0
     sleep 0.2
   done
@@ -261,8 +263,11 @@ ctrl_c_during_a_conversion_into() {
   printf '%s\n' "$old" >"$folder/$destination"
   mkfifo "$folder/$source"
   before=$(ls -A "$folder")
+  # Held open to write from the start: a program under wine that opens the
+  # FIFO before any writer would otherwise read its end at once.
+  exec 7<>"$folder/$source"
   start
-  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  wait_for "   0) Quitter" || { fail "no main menu"; exec 7>&-; return; }
   keys 3 Enter
   keys -l "$source"
   keys Enter
@@ -272,20 +277,24 @@ ctrl_c_during_a_conversion_into() {
   # holds far less.
   rm -f "$work/fed"
   (for i in $(seq 300); do head -c 1048576 /dev/zero; echo "$i" >"$work/fed"; sleep 0.2; done) \
-    >"$folder/$source" 2>/dev/null &
+    >&7 2>/dev/null &
   feeder=$!
   local deadline=$((SECONDS + 60))
   until [ "$(cat "$work/fed" 2>/dev/null)" -ge 3 ] 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || { fail "the conversion took nothing"; return; }
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      fail "the conversion took nothing"
+      stop_feeding
+      return
+    fi
     sleep 0.1
   done
   keys C-c
   if ! wait_for_end; then
     skip "wine did not deliver Ctrl+C"
+    stop_feeding
     return
   fi
-  kill "$feeder" 2>/dev/null
-  feeder=
+  stop_feeding
   [ "$(ls -A "$folder")" = "$before" ] || fail "the folder holds: $(ls -A "$folder")"
   [ "$(cat "$folder/$destination")" = "$old" ] || fail "the destination changed"
   screen | grep -q "Progression" && fail "a progress line is left"
@@ -294,6 +303,13 @@ ctrl_c_during_a_conversion_into() {
   # STATUS_CONTROL_C_EXIT (0xC000013A), of which a POSIX shell sees the
   # low byte.
   [ "$(cat "$work/status")" = 58 ] || fail "status $(cat "$work/status")"
+}
+
+# Ends the feeder of a FIFO source, and lets the FIFO go.
+stop_feeding() {
+  [ -n "$feeder" ] && kill "$feeder" 2>/dev/null && wait "$feeder" 2>/dev/null
+  feeder=
+  exec 7>&-
 }
 
 case_ctrl_c_during_a_conversion() {
@@ -542,27 +558,28 @@ copy_in_place_interrupted() {
   head -c $((32 << 20)) /dev/urandom >"$work/source"
   LC_ALL=C tr '\000-\377' '\001-\377\000' <"$work/source" >"$work/expected"
   mkfifo "$folder/src.fifo"
+  exec 7<>"$folder/src.fifo"  # a writer from the start, closed to end it
   printf 'old content\n' >"$folder/dst.bin"
   rm -f "$work/ready" "$work/release" "$temp"/.dst.bin.velmora-*
   "$wine" "$hold_open" "$(windows_path "$folder/dst.bin")" \
     "$(windows_path "$work/ready")" "$(windows_path "$work/release")" \
-    >/dev/null 2>&1 &
+    >/dev/null 2>&1 7>&- 9>&- &
   local holder=$! deadline=$((SECONDS + 60))
   until [ -e "$work/ready" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || { fail "the holder never held"; return; }
+    [ "$SECONDS" -lt "$deadline" ] || { fail "the holder never held"; exec 7>&-; return; }
     sleep 0.05
   done
   start
-  wait_for "   0) Quitter" || { fail "no main menu"; touch "$work/release"; return; }
+  wait_for "   0) Quitter" || { fail "no main menu"; exec 7>&-; touch "$work/release"; return; }
   keys 3 Enter src.fifo Enter dst.bin Enter 1 Enter
-  exec 7>"$folder/src.fifo"  # once the program opens it
   cat "$work/source" >&7
   wait_for "Cryptage..." || { fail "no conversion"; exec 7>&-; touch "$work/release"; return; }
   case $moment in
     -*) keys C-c; sleep "${moment#-}"; exec 7>&- ;;
     *) exec 7>&-; sleep "$moment"; keys C-c ;;
   esac
-  wait_for_end || { fail "not ended by Ctrl+C"; touch "$work/release"; return; }
+  wait_for_end || { fail "not ended by Ctrl+C"; exec 7>&-; touch "$work/release"; return; }
+  exec 7>&-
   touch "$work/release"
   wait "$holder" 2>/dev/null
   [ "$(cat "$work/status")" = 58 ] || fail "status $(cat "$work/status")"
