@@ -126,7 +126,14 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
           if (screen.find("existe t'il?") == std::string::npos) {
             EXPECT_EQ(status, 2) << screen;
           }
-          if (kind == kExisting) {
+          if (call == "SyncFolder") {
+            // The result renamed into place, its folder not synced: it
+            // stays (taking the rename back could lose both), and the
+            // failure is said.
+            EXPECT_TRUE(ReadAll(destination_) == Shifted(plain, 1))
+                << "a result put in place was taken back";
+            listing.insert("out.vel");
+          } else if (kind == kExisting) {
             EXPECT_TRUE(ReadAll(destination_) == kOld) << "neither old nor new";
           }
         }

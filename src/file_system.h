@@ -121,6 +121,11 @@ class FileSystem {
   virtual Status ApplyOwner(FileHandle file, long owner,
                             long group) = 0;  // -1: unchanged
   virtual Status Sync(FileHandle file) = 0;   // written through to the disk
+  // The names in `folder` (empty: the current folder) written through to
+  // the disk, so that a file renamed or linked into it keeps its name
+  // whatever happens to the machine. Succeeds where the system cannot sync
+  // a folder: then it has nothing more to write.
+  virtual Status SyncFolder(const char* folder) = 0;
   // The file is closed however this goes.
   virtual Status Close(FileHandle file) = 0;
 
@@ -204,6 +209,7 @@ class SystemFileSystem final : public FileSystem {
   Status ApplyPermissions(FileHandle file, unsigned permissions) override;
   Status ApplyOwner(FileHandle file, long owner, long group) override;
   Status Sync(FileHandle file) override;
+  Status SyncFolder(const char* folder) override;
   Status Close(FileHandle file) override;
   Status CopyAttributes(FileHandle from, FileHandle to) override;
   Status Rename(const char* from, const char* to) override;

@@ -261,6 +261,28 @@ Status SystemFileSystem::Sync(FileHandle file) {
   return Made("FlushFileBuffers", FlushFileBuffers(Handle(file)));
 }
 
+Status SystemFileSystem::SyncFolder(const char* folder) {
+  // A folder's handle, flushed where the system allows it (NTFS, and wine);
+  // elsewhere the move itself was made write-through.
+  const std::wstring name = Wide(folder[0] == '\0' ? "." : folder);
+  const HANDLE handle =
+      CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_ACCESS_DENIED ? Status()
+                                                 : Failed("CreateFileW");
+  }
+  const BOOL flushed = FlushFileBuffers(handle);
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (flushed || error == ERROR_ACCESS_DENIED ||
+      error == ERROR_INVALID_FUNCTION) {
+    return Status();
+  }
+  SetLastError(error);
+  return Failed("FlushFileBuffers");
+}
+
 Status SystemFileSystem::Close(FileHandle file) {
   return Made("CloseHandle", CloseHandle(Handle(file)));
 }

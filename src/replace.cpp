@@ -170,7 +170,13 @@ Status Finish(FileSystem& files, Destination* destination) {
     if (!closed.ok()) return closed;
     placed = RenameIntoPlace(files, destination);
   }
-  if (placed.ok() || destination->road == Road::kNewFile) return placed;
+  if (placed.ok()) {
+    // Its name on the disk before success is said. A folder that cannot
+    // be synced leaves the new content where it is (taking the rename
+    // back could lose both), and the failure is said.
+    return files.SyncFolder(Folder(destination->final_path).c_str());
+  }
+  if (destination->road == Road::kNewFile) return placed;
   // Learnt only now: the result is copied over the old file instead. Its
   // name beside it goes first, so that a run killed during the long copy
   // leaves nothing there.

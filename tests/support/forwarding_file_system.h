@@ -86,6 +86,10 @@ class ForwardingFileSystem : public FileSystem {
     const Status fault = Fault(__func__);
     return fault.ok() ? inner_.ApplyOwner(file, owner, group) : fault;
   }
+  Status SyncFolder(const char* folder) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.SyncFolder(folder) : fault;
+  }
   Status Sync(FileHandle file) override {
     const Status fault = Fault(__func__);
     return fault.ok() ? inner_.Sync(file) : fault;

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Success said only once the result would survive a power cut, as strace
+# sees the program do it: on each road that renames the result into place
+# (a new destination, an existing one, a symbolic link's target, a
+# decryption), the folder that holds it is synced after the rename and
+# before the success line; the copy in place syncs the destination after
+# its last byte. Needs strace; the copy in place needs root (a file mounted
+# over cannot be renamed over).
+#
+# Usage: sync_trace_test.sh VELMORA
+set -u
+program=$1
+command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null ||
+  { echo "skipped: needs strace"; exit 77; }
+work=$(mktemp -d)
+mounted=
+cleanup() {
+  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+failures=0
+fail() {
+  echo "FAIL $row: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs the program on DIALOGUE under strace; the trace in trace.txt.
+traced() {
+  printf "$1" | strace -f -qq -s 200 -o trace.txt \
+    -e trace=openat,rename,renameat,renameat2,fsync,fdatasync,pwrite64,write \
+    "$program" >out.txt 2>err.txt
+}
+
+# The line number in trace.txt of the first line after line AFTER that
+# matches the extended regular expression PATTERN; empty for none.
+line_of() {
+  awk -v after="$1" -v pattern="$2" 'NR > after && $0 ~ pattern { print NR; exit }' trace.txt
+}
+
+# The rename that puts the result at the file named NAME, then an fsync of
+# a descriptor opened, as a folder, on the folder it was renamed into, then
+# the success line: in that order.
+renamed_then_synced() {
+  local name=$1 renamed target folder opened descriptor synced said
+  renamed=$(line_of 0 "rename[a-z0-9]*\\(.*/$name\"\\) += 0")
+  [ -n "$renamed" ] || { fail "no rename to $name"; return; }
+  target=$(sed -n "${renamed}s/.*, \"\\([^\"]*\\)\") *= 0$/\\1/p" trace.txt)
+  folder=${target%/*}/
+  opened=$(line_of "$renamed" "openat\\(AT_FDCWD, \"$folder\", .*O_DIRECTORY.* = [0-9]+$")
+  [ -n "$opened" ] || { fail "$folder never opened to be synced after the rename"; return; }
+  descriptor=$(sed -n "${opened}s/.* = \\([0-9]*\\)$/\\1/p" trace.txt)
+  synced=$(line_of "$opened" "fsync\\($descriptor\\) += 0")
+  said=$(line_of 0 "write\\(1, .*termine avec succes")
+  [ -n "$synced" ] || { fail "$folder not synced"; return; }
+  [ -n "$said" ] || { fail "no success said: $(tail -2 out.txt)"; return; }
+  [ "$synced" -lt "$said" ] || fail "success said before $folder was synced"
+}
+
+printf 'plain' >plain.bin
+mkdir d far
+
+row="a new destination"
+traced '3\nplain.bin\nd/new.vel\n7\n1\n'
+renamed_then_synced new.vel
+
+row="an existing destination"
+printf 'old' >d/old.vel
+traced '3\nplain.bin\nd/old.vel\n7\n1\n'
+renamed_then_synced old.vel
+
+row="a symbolic link's target"
+printf 'old' >far/target.vel
+ln -s ../far/target.vel d/link.vel
+traced '3\nplain.bin\nd/link.vel\n7\n1\n'
+renamed_then_synced target.vel
+[ -L d/link.vel ] || fail "the link is gone"
+
+row="a decryption"
+traced '4\nd/new.vel\nd/back.bin\n7\n1\n'
+renamed_then_synced back.bin
+[ "$(cat d/back.bin)" = plain ] || fail "not the plain bytes back"
+
+row="the copy in place over a file mounted over"
+if [ "$(id -u)" = 0 ] && printf 'old content' >d/mounted.vel &&
+    mount --bind d/mounted.vel d/mounted.vel 2>/dev/null; then
+  mounted=$work/d/mounted.vel
+  traced '3\nplain.bin\nd/mounted.vel\n7\n1\n'
+  opened=$(line_of 0 "openat\\(AT_FDCWD, \"d/mounted.vel\", O_WRONLY")
+  descriptor=$(sed -n "${opened:-0}s/.* = \\([0-9]*\\)$/\\1/p" trace.txt)
+  if [ -z "$descriptor" ]; then
+    fail "the destination never opened to be written"
+  else
+    written=$(awk -v d="pwrite64\\\\($descriptor, " '$0 ~ d { n = NR } END { print n }' trace.txt)
+    synced=$(line_of "${written:-0}" "fsync\\($descriptor\\) += 0")
+    said=$(line_of 0 "write\\(1, .*termine avec succes")
+    [ -n "$written" ] || fail "nothing copied over in place"
+    [ -n "$synced" ] && [ -n "$said" ] && [ "$synced" -lt "$said" ] ||
+      fail "the destination not synced after its last byte, before success"
+  fi
+  umount "$mounted"
+  mounted=
+else
+  echo "skipped $row: needs root to mount a file over"
+fi
+
+[ "$failures" = 0 ] || exit 1
+echo "every road syncs before it says success"
