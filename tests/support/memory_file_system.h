@@ -5,6 +5,10 @@
 // faulty decorator when they want faults; what only a real system does
 // (access lists, /proc, the umask) is the platform files' own tests'.
 //
+// It also knows what a power cut would leave: a file's bytes and length
+// as at its last Sync, a folder's names as at its last SyncFolder, are on
+// the disk; what came after may be lost, or kept in any part.
+//
 // Paths are "/"-separated; a relative one is taken from "/". Every call
 // is made under one lock: the byte loop's two stages call it at once.
 #ifndef VELMORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +37,7 @@ class MemoryFileSystem final : public FileSystem {
   void Reset() {
     const std::lock_guard<std::mutex> lock(mutex_);
     names_.clear();
+    durable_names_.clear();
     files_.clear();
     handles_.clear();
     temporary_folders.clear();
@@ -132,6 +138,78 @@ class MemoryFileSystem final : public FileSystem {
     }
     return names;
   }
+  // The bytes of the file `index`, as they are and as at its last sync;
+  // empty for none.
+  std::string CurrentContents(std::uint64_t index) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = files_.find(index);
+    return found == files_.end() ? std::string() : found->second.bytes;
+  }
+  std::string DurableContents(std::uint64_t index) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = files_.find(index);
+    return found == files_.end() ? std::string() : found->second.durable;
+  }
+
+  // Everything as it stands is on the disk: what a test has set up.
+  void MakeDurable() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    durable_names_ = names_;
+    for (auto& [index, file] : files_) file.durable = file.bytes;
+  }
+
+  // What a power cut would keep of what is not yet on the disk.
+  enum class CutKeeps {
+    kNothing,     // what was synced alone
+    kEverything,  // all, as if written through just in time
+    kSome,        // any part: each name, and each 4 KiB of a file, and its
+                  // length, as synced or as now, drawn from a seed
+  };
+  // Fills `after` (emptied first) with the names and files that a power
+  // cut now would leave, as `keeps` says, `seed` drawing kSome's parts. A
+  // file left with no name is gone.
+  void PowerCutInto(MemoryFileSystem* after, CutKeeps keeps,
+                    unsigned seed) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    after->Reset();
+    std::mt19937 draw(seed);
+    auto keep = [&] {
+      return keeps == CutKeeps::kEverything ||
+             (keeps == CutKeeps::kSome && (draw() & 1) != 0);
+    };
+    std::set<std::string> paths;
+    for (const auto& [path, name] : names_) paths.insert(path);
+    for (const auto& [path, name] : durable_names_) paths.insert(path);
+    for (const std::string& path : paths) {
+      const auto now = names_.find(path);
+      const auto synced = durable_names_.find(path);
+      const Name* current = now != names_.end() ? &now->second : nullptr;
+      const Name* durable =
+          synced != durable_names_.end() ? &synced->second : nullptr;
+      const bool same = current != nullptr && durable != nullptr &&
+                        current->kind == durable->kind &&
+                        current->index == durable->index &&
+                        current->target == durable->target;
+      const Name* chosen = same || keep() ? current : durable;
+      if (chosen == nullptr) continue;
+      const Name name = *chosen;
+      if (name.kind == Name::kFile) {
+        auto made = after->files_.find(name.index);
+        if (made == after->files_.end()) {
+          made = after->files_.emplace(name.index, files_.at(name.index)).first;
+          made->second.bytes = CutBytes(made->second, keeps, draw);
+          made->second.durable = made->second.bytes;
+          made->second.links = 0;
+          made->second.lock_holder = kNoFile;
+        }
+        ++made->second.links;
+      }
+      after->names_[path] = name;
+    }
+    after->durable_names_ = after->names_;
+    after->next_index_ = next_index_;
+  }
+
   // Files still held, named or not: none once every handle is closed and
   // every unnamed file gone.
   std::size_t OpenHandles() const {
@@ -245,7 +323,31 @@ class MemoryFileSystem final : public FileSystem {
     if (group != -1) changed.group = group;
     return Status();
   }
-  Status Sync(FileHandle) override { return Status(); }
+  Status Sync(FileHandle file) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    File& synced = files_[handles_.at(file).index];
+    synced.durable = synced.bytes;
+    return Status();
+  }
+  Status SyncFolder(const char* folder) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::string normal = Normal(folder);
+    if (!FolderExists(normal)) return Fail("open", kNotFound);
+    std::vector<std::uint64_t> dropped;
+    for (auto it = durable_names_.begin(); it != durable_names_.end();) {
+      if (ParentOf(it->first) == normal && it->first != "/") {
+        if (it->second.kind == Name::kFile) dropped.push_back(it->second.index);
+        it = durable_names_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (const auto& [path, name] : names_) {
+      if (ParentOf(path) == normal && path != "/") durable_names_[path] = name;
+    }
+    for (const std::uint64_t index : dropped) ForgetIfGone(index);
+    return Status();
+  }
   Status Close(FileHandle file) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = handles_.find(file);
@@ -346,6 +448,7 @@ class MemoryFileSystem final : public FileSystem {
   };
   struct File {
     std::string bytes;
+    std::string durable;  // the bytes, and so the length, at the last sync
     unsigned mode = 0644;
     long owner = 1000;
     long group = 1000;
@@ -473,17 +576,43 @@ class MemoryFileSystem final : public FileSystem {
       ForgetIfGone(gone.index);
     }
   }
-  // A file with no name left and no handle open on it is gone.
+  // A file with no name left, none on the disk either, and no handle open
+  // on it is gone.
   void ForgetIfGone(std::uint64_t index) {
     if (files_[index].links > 0) return;
     for (const auto& [handle, open] : handles_) {
       if (open.index == index) return;
     }
+    for (const auto& [path, name] : durable_names_) {
+      if (name.kind == Name::kFile && name.index == index) return;
+    }
     files_.erase(index);
+  }
+
+  // The bytes of `file` that a power cut leaves, as `keeps` says: as at
+  // its last sync, as now, or for kSome each 4 KiB from either, and
+  // either length (past what a source holds: zeros, as an unwritten
+  // stretch of a disk reads).
+  static std::string CutBytes(const File& file, CutKeeps keeps,
+                              std::mt19937& draw) {
+    if (keeps == CutKeeps::kNothing) return file.durable;
+    if (keeps == CutKeeps::kEverything) return file.bytes;
+    constexpr std::size_t kBlock = 4096;
+    std::string cut((draw() & 1) != 0 ? file.bytes.size() : file.durable.size(),
+                    '\0');
+    for (std::size_t at = 0; at < cut.size(); at += kBlock) {
+      const std::string& from = (draw() & 1) != 0 ? file.bytes : file.durable;
+      for (std::size_t i = at; i < std::min(at + kBlock, cut.size()); ++i) {
+        if (i < from.size()) cut[i] = from[i];
+      }
+    }
+    return cut;
   }
 
   mutable std::mutex mutex_;
   std::map<std::string, Name> names_;
+  // The names on the disk: each folder's as at its last SyncFolder.
+  std::map<std::string, Name> durable_names_;
   std::map<std::uint64_t, File> files_;
   std::map<FileHandle, Handle> handles_;
   std::uint64_t next_index_ = 1;

@@ -1,0 +1,198 @@
+// The power cut after each file-system call of the file work, on every road
+// a result takes: what the disk then holds (what was synced, and any part
+// of what was not) must be the old destination or the whole result, a new
+// one absent or whole, but for the copy in place's own window; the source
+// is unchanged; nothing is left beside the destination but a staged file's
+// hidden name; and once success is said, the result survives every cut.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstddef>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "faulty_file_system.h"
+#include "forwarding_file_system.h"
+#include "memory_file_system.h"
+#include "replace_fixture.h"
+
+namespace velmora {
+
+namespace replace_testing {
+namespace {
+
+using CutKeeps = MemoryFileSystem::CutKeeps;
+
+// Runs `before_call` before each call of the file work, with how many came
+// before it: the file system then stands as the call before left it.
+class CallWatch final : public ForwardingFileSystem {
+ public:
+  explicit CallWatch(FileSystem& inner) : ForwardingFileSystem(inner) {}
+  std::function<void(std::size_t calls)> before_call;
+
+ protected:
+  Status Fault(const char*) override {
+    if (before_call) before_call(calls_);
+    ++calls_;
+    return Status();
+  }
+
+ private:
+  std::size_t calls_ = 0;
+};
+
+struct Road {
+  const char* name;
+  Kind kind;
+  bool no_unnamed = false;      // staged under hidden names
+  bool rename_refused = false;  // copied over in place, staged beside
+  bool folder_refuses = false;  // copied over in place, staged in tmp/
+  int failing_write_at = 0;     // this WriteAt fails: the old content put back
+};
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+// What a cut leaves of the destination.
+enum class Found { kOld, kNew, kAbsent, kMixed };
+
+class PowerCutTest : public ReplaceTest,
+                     public ::testing::WithParamInterface<Road> {
+ protected:
+  // The file the result goes to and the folders a cut is looked at in.
+  std::string HolderPath() const { return Holder(GetParam().kind); }
+
+  // What a power cut, keeping what `keeps` says, leaves of the
+  // destination; the other promises are checked on the way (the source,
+  // the other hard link, nothing but hidden staged names beside).
+  Found Cut(CutKeeps keeps, unsigned seed, const std::string& when) {
+    MemoryFileSystem after;
+    memory_.PowerCutInto(&after, keeps, seed);
+    const std::string how = when + ", keeping " +
+                            (keeps == CutKeeps::kNothing      ? "nothing"
+                             : keeps == CutKeeps::kEverything ? "everything"
+                                                              : "some") +
+                            " (seed " + std::to_string(seed) + ")";
+    EXPECT_TRUE(after.Contents(source_) == plain_)
+        << how << ": the source changed";
+    if (GetParam().kind == kHardLink) {
+      EXPECT_EQ(after.Contents(far_ + "/other.vel"), kOld)
+          << how << ": the other name changed";
+    }
+    for (const std::string& folder : {near_, far_, tmp_}) {
+      for (const std::string& name : after.Listing(folder)) {
+        const bool before = (folder == near_ && near_before_.count(name)) ||
+                            (folder == far_ && far_before_.count(name)) ||
+                            (folder == near_ && name == "out.vel");
+        const bool hidden_staged =
+            name.find(".velmora-") != std::string::npos && name[0] == '.';
+        EXPECT_TRUE(before || hidden_staged)
+            << how << ": left in " << folder << ": " << name;
+      }
+    }
+    const std::string holder = after.Contents(HolderPath());
+    const std::string result = Shifted(plain_, 1);
+    if (holder == kOld && after.Index(HolderPath()) != 0) return Found::kOld;
+    if (holder == result) return Found::kNew;
+    if (after.Index(HolderPath()) == 0) return Found::kAbsent;
+    return Found::kMixed;
+  }
+
+  // Every kind of cut now: what each left.
+  std::set<Found> EveryCut(const std::string& when) {
+    std::set<Found> found = {Cut(CutKeeps::kNothing, 0, when),
+                             Cut(CutKeeps::kEverything, 0, when)};
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      found.insert(Cut(CutKeeps::kSome, seed, when));
+    }
+    return found;
+  }
+};
+
+TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
+  const Road& road = GetParam();
+  const std::string small = plain_.substr(0, 3 * kFileBlockSize + 1000);
+  Prepare(road.kind, small);
+  plain_ = small;
+  memory_.MakeDurable();
+  const std::uint64_t old_file = memory_.Index(HolderPath());
+
+  CallWatch watch(memory_);
+  FaultyFileSystem faulty(watch);
+  faulty.faults.temporary_folders = {tmp_ + "/"};
+  faulty.faults.no_unnamed = road.no_unnamed;
+  faulty.faults.rename_refused = road.rename_refused;
+  if (road.folder_refuses) faulty.faults.refuse_in = near_ + "/";
+  if (road.failing_write_at > 0)
+    faulty.FailAt("WriteAt", road.failing_write_at);
+
+  // The copy in place's window: while the old file holds bytes written over
+  // it that are not yet synced; there alone may a cut mix the two.
+  const std::string result = Shifted(plain_, 1);
+  std::vector<std::size_t> mixed, window;
+  watch.before_call = [&](std::size_t calls) {
+    const std::string when = "cut after call " + std::to_string(calls);
+    const std::set<Found> found = EveryCut(when);
+    if (found.count(Found::kMixed) != 0) mixed.push_back(calls);
+    if (old_file != 0 && memory_.CurrentContents(old_file) !=
+                             memory_.DurableContents(old_file)) {
+      window.push_back(calls);
+    }
+    if (road.kind == kNew) {
+      EXPECT_EQ(found.count(Found::kOld), 0u) << when;
+    } else {
+      EXPECT_EQ(found.count(Found::kAbsent), 0u) << when << ": no destination";
+    }
+  };
+  std::ostringstream error;
+  std::streambuf* const saved = std::cerr.rdbuf(error.rdbuf());
+  const auto [screen, status] = EncryptThrough(faulty, source_);
+  std::cerr.rdbuf(saved);
+  watch.before_call = nullptr;
+
+  // Once the run has said how it went, every cut leaves what it said.
+  const std::set<Found> at_end = EveryCut("cut once the run has ended");
+  if (road.failing_write_at > 0) {
+    EXPECT_NE(screen, kSuccess);
+    EXPECT_EQ(at_end, std::set<Found>{Found::kOld}) << "the old content lost";
+  } else {
+    EXPECT_EQ(screen, kSuccess) << error.str();
+    EXPECT_EQ(at_end, std::set<Found>{Found::kNew})
+        << "success said, and a cut can take it back";
+  }
+  EXPECT_EQ(mixed, window) << "a mix outside the copy in place's window";
+  if (road.rename_refused || road.folder_refuses) {
+    EXPECT_FALSE(window.empty()) << "no copy in place";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PowerCutTest,
+    ::testing::Values(
+        Road{"new, unnamed staging", kNew},
+        Road{"existing, unnamed staging", kExisting},
+        Road{"new, named staging", kNew, true},
+        Road{"existing, named staging", kExisting, true},
+        Road{"symbolic link", kSymbolicLink}, Road{"hard link", kHardLink},
+        Road{"copied over in place, staged beside", kExisting, false, true},
+        Road{"copied over in place, staged in the temporary folder", kExisting,
+             false, false, true},
+        Road{"copied over in place, named staging", kExisting, true, true},
+        // The backup written once, the new content's second block failing:
+        // the old content put back.
+        Road{"copy in place failed, old content put back", kExisting, false,
+             true, false, 3}),
+    [](const ::testing::TestParamInfo<Road>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.name)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace replace_testing
+
+}  // namespace velmora
