@@ -7,12 +7,6 @@
 
 namespace velmora {
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
-
 NameCycle StartCycle(std::string_view before_cursor,
                      std::vector<CycleName> entries,
                      std::string_view prefix_key, bool backwards) {
@@ -39,8 +33,10 @@ std::string CycleText(const NameCycle& cycle) {
   const CycleName& name = cycle.names[cycle.at];
   std::string path = cycle.folder + name.name;
   if (name.folder) path += '\\';
-  const bool quoted =
-      std::any_of(path.begin(), path.end(), [](char c) { return IsBlank(c); });
+  // In quotes where a character of it would end a path answer's word: a
+  // blank, and any other whitespace the answer reads so.
+  const bool quoted = std::any_of(path.begin(), path.end(),
+                                  [](char c) { return IsWhitespace(c); });
   return quoted ? cycle.head + '"' + path + '"' : cycle.head + path;
 }
 

@@ -65,6 +65,9 @@ TEST(NameCycle, TabWritesTheNamesThatFitInOrderRoundAndRound) {
       {"3 rapp", 1, false, "3 rapport_2024.txt"},  // after other answers
       {"C:\\Users\\moi\\z", 1, false, "C:\\Users\\moi\\zeta.txt"},
       {"C:z", 1, false, "C:zeta.txt"},
+      // Typed in quotes, whitespace that ends an unquoted word: quoted
+      // again.
+      {"\"x\vy\\z", 1, false, "\"x\vy\\zeta.txt\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " x" + std::to_string(c.presses));
