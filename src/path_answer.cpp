@@ -61,7 +61,16 @@ TypedPath PathBeforeCursor(std::string_view before_cursor,
     while (i < before_cursor.size() && IsWhitespace(before_cursor[i])) ++i;
     const std::string_view rest = before_cursor.substr(i);
     const PathAnswer read = ParsePathAnswer(rest, false, syntax);
-    if (read.taken == rest.size()) return {i, read.open_quote, read.path};
+    if (read.taken == rest.size()) {
+      std::size_t backslashes = 0;
+      while (backslashes < rest.size() &&
+             rest[rest.size() - 1 - backslashes] == '\\') {
+        ++backslashes;
+      }
+      const bool pending = syntax.backslash_escapes &&
+                           read.open_quote == '\0' && backslashes % 2 == 1;
+      return {i, read.open_quote, read.path, pending};
+    }
     // A path read whole before the cursor, a blank after it: the cursor is
     // on a word of its own.
     i += read.taken;

@@ -69,6 +69,9 @@ struct TypedPath {
   std::size_t start = 0;  // where its word starts on the line
   char quote = '\0';      // the quote it opened and has not closed, if any
   std::string name;       // the path named so far, its quotes and escapes read
+  // It ends with a backslash that escapes whatever is typed next: what it
+  // names is not known yet.
+  bool escape_pending = false;
 };
 
 // The path that ends at the end of `before_cursor` (the line typed so far,

@@ -133,6 +133,7 @@ TEST(PathAnswerTest, ThePathBeforeTheCursor) {
       {"\"Mes documents\"/no", kPosixPathSyntax, 0, '\0', "Mes documents/no"},
       {"\"Mes documents\"/\"no", kPosixPathSyntax, 0, '"', "Mes documents/no"},
       {"l'a", kPosixPathSyntax, 0, '\0', "l'a"},
+      {"a\\", kPosixPathSyntax, 0, '\0', "a\\"},  // pending: see below
       {"3 rapp", kWindowsPathSyntax, 2, '\0', "rapp"},
       {"\"mes d", kWindowsPathSyntax, 0, '"', "mes d"},
       {"\"Mes documents\\\"no", kWindowsPathSyntax, 0, '\0',
@@ -145,6 +146,12 @@ TEST(PathAnswerTest, ThePathBeforeTheCursor) {
     EXPECT_EQ(typed.quote, c.quote);
     EXPECT_EQ(typed.name, c.name);
   }
+  // A backslash typed last escapes what comes next, where escapes are
+  // read; a pair of them is one backslash.
+  EXPECT_TRUE(PathBeforeCursor("a\\", kPosixPathSyntax).escape_pending);
+  EXPECT_FALSE(PathBeforeCursor("a\\\\", kPosixPathSyntax).escape_pending);
+  EXPECT_FALSE(PathBeforeCursor("\"a\\", kPosixPathSyntax).escape_pending);
+  EXPECT_FALSE(PathBeforeCursor("a\\", kWindowsPathSyntax).escape_pending);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ std::size_t SharedLength(const std::string& a, const std::string& b) {
 Completion Complete(const TypedPath& typed,
                     const std::vector<FolderEntry>& entries,
                     const PathSyntax& syntax) {
+  // A backslash typed last escapes what comes next: nothing to complete.
+  if (typed.escape_pending) return {};
   const std::string prefix =
       typed.name.substr(Folder(typed.name, kCompletedSeparators).size());
   std::vector<const FolderEntry*> fitting;

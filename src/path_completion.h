@@ -32,8 +32,9 @@ struct Completion {
 // "/" (path_names.h's Folder), empty for the current folder.
 inline constexpr std::string_view kCompletedSeparators = "/";
 
-// Completes `typed` from `entries`, the names in its folder. Names
-// starting with a dot fit only a name typed with its dot. A name that
+// Completes `typed` from `entries`, the names in its folder; nothing where
+// it ends with a backslash that escapes what comes next. Names starting
+// with a dot fit only a name typed with its dot. A name that
 // cannot be written so that it reads back (a line end in it, say) is
 // passed over.
 Completion Complete(const TypedPath& typed,

@@ -94,6 +94,11 @@ TEST(PathCompletionTest, SeveralNamesCompleteAsFarAsTheyAgreeAndAreListed) {
                         kPosixPathSyntax);
   EXPECT_EQ(completion.insert, "");
   EXPECT_TRUE(completion.choices.empty());
+  // A backslash typed last escapes what comes next: nothing is completed,
+  // which would join it to the name written.
+  completion = Complete(PathBeforeCursor("note\\", kPosixPathSyntax),
+                        {{"note\\s", false}}, kPosixPathSyntax);
+  EXPECT_EQ(completion.insert, "");
 }
 
 TEST(PathCompletionTest, ChoicesAreListedDownThenAcrossWithinTheColumns) {
