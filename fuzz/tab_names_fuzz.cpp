@@ -24,11 +24,10 @@ struct Case {
 
 Case Split(const std::string& bytes) {
   Case split;
-  std::size_t start = 0;
   std::size_t end = bytes.find('\0');
   split.typed = bytes.substr(0, end);
   while (end != std::string::npos) {
-    start = end + 1;
+    const std::size_t start = end + 1;
     end = bytes.find('\0', start);
     const std::string name = bytes.substr(start, end - start);
     if (!name.empty() && name.find('/') == std::string::npos) {

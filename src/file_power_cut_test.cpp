@@ -150,7 +150,6 @@ TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
   std::streambuf* const saved = std::cerr.rdbuf(error.rdbuf());
   const auto [screen, status] = EncryptThrough(faulty, source_);
   std::cerr.rdbuf(saved);
-  watch.before_call = nullptr;
 
   // Once the run has said how it went, every cut leaves what it said.
   const std::set<Found> at_end = EveryCut("cut once the run has ended");

@@ -598,10 +598,10 @@ class MemoryFileSystem final : public FileSystem {
     if (keeps == CutKeeps::kNothing) return file.durable;
     if (keeps == CutKeeps::kEverything) return file.bytes;
     constexpr std::size_t kBlock = 4096;
-    std::string cut((draw() & 1) != 0 ? file.bytes.size() : file.durable.size(),
-                    '\0');
+    std::bernoulli_distribution now;
+    std::string cut(now(draw) ? file.bytes.size() : file.durable.size(), '\0');
     for (std::size_t at = 0; at < cut.size(); at += kBlock) {
-      const std::string& from = (draw() & 1) != 0 ? file.bytes : file.durable;
+      const std::string& from = now(draw) ? file.bytes : file.durable;
       for (std::size_t i = at; i < std::min(at + kBlock, cut.size()); ++i) {
         if (i < from.size()) cut[i] = from[i];
       }
