@@ -113,6 +113,10 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  # A cross build's own architecture (cmake/ARCH.cmake), not the host's.
+  if(VELMORA_DEB_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VELMORA_DEB_ARCHITECTURE})
+  endif()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libc6 (>= 2.34), libedit2 (>= 3.1-20180525-1), libstdc++6 (>= 12), libgcc-s1")
 endif()

@@ -24,7 +24,7 @@ done
 [ -f "$msi" ] || { echo "skipped: no installer at $msi"; exit 77; }
 
 work=$(mktemp -d)
-trap 'WINEPREFIX=$work/prefix "${wine}server" -k 2>/dev/null; rm -rf "$work"' EXIT
+trap 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 failures=0
 fail() {

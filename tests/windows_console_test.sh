@@ -25,10 +25,15 @@ feeder=
 cleanup() {
   [ -n "$feeder" ] && kill "$feeder" 2>/dev/null
   tmux -L "$socket" kill-server 2>/dev/null
+  wineserver -k 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 export WINEDEBUG=-all
+# A wine prefix of its own, made anew: nothing the user's, or another
+# program's, left in theirs changes the console.
+export WINEPREFIX=$work/prefix
+"$wine" wineboot --init >/dev/null 2>&1
 
 failures=0
 skipped=0
@@ -67,14 +72,14 @@ start() {
   rm -f "$work/status"
   mkdir -p "$folder"
   new_session console 80 25 \
-    "cd '$folder' && LOCPATH='$work/locales' LANG=${LOCALE:-C.UTF-8} '$wine' '$exe' ${ERRORS:+2>'$ERRORS'}; echo \$? > '$work/status'; sleep 3600"
+    "cd '$folder' && $locale_path LANG=${LOCALE:-C.UTF-8} '$wine' '$exe' ${ERRORS:+2>'$ERRORS'}; echo \$? > '$work/status'; sleep 3600"
 }
 
 # The console's code page under LOCALE, as wine's command processor says.
 code_page() {
   rm -f "$work/chcp"
   new_session chcp 80 5 \
-    "LOCPATH='$work/locales' LANG=${LOCALE:-C.UTF-8} '$wine' cmd /c chcp > '$work/chcp' 2>&1; sleep 3600"
+    "$locale_path LANG=${LOCALE:-C.UTF-8} '$wine' cmd /c chcp > '$work/chcp' 2>&1; sleep 3600"
   local deadline=$((SECONDS + 60))
   until grep -q '[0-9]' "$work/chcp" 2>/dev/null; do
     [ "$SECONDS" -lt "$deadline" ] || break
@@ -622,10 +627,13 @@ case_ctrl_c_around_a_copy_in_place() {
   exec 9>&-
 }
 
-# A French locale for wine's console, made where none is installed.
-mkdir -p "$work/locales"
-if ! locale -a 2>/dev/null | grep -q -i '^fr_FR.utf-\?8$' && command -v localedef >/dev/null; then
+# A French UTF-8 locale for wine's console: the system's where it has one
+# (LOCPATH would hide it), else one made here.
+locale_path=
+if ! locale -a 2>/dev/null | grep -q -i '^fr_FR\.utf-\?8$' && command -v localedef >/dev/null; then
+  mkdir -p "$work/locales"
   localedef -i fr_FR -f UTF-8 "$work/locales/fr_FR.UTF-8" >/dev/null 2>&1
+  locale_path="LOCPATH='$work/locales'"
 fi
 
 # Every case, or those that VELMORA_CONSOLE_CASES names.
