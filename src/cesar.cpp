@@ -3,9 +3,9 @@
 #include <string>
 
 #include "line_answer.h"
-#include "output.h"
-#include "screen.h"
+#include "screen_furniture.h"
 #include "text_buffer.h"
+#include "writer.h"
 
 namespace velmora {
 

@@ -25,7 +25,7 @@ std::optional<Alphabet> AlphabetOf(unsigned code_page) {
 
 }  // namespace
 
-void UseStandardConsole() {
+void UseStandardConsole(FileSystem& files) {
   const ClosedStreams closed = PrepareStandardStreams();
   NoteTerminalModes();
   static SystemTerminal terminal;
@@ -41,6 +41,7 @@ void UseStandardConsole() {
   setup.output.lost = closed.output || closed.error;
   setup.input.is_terminal = StandardInputIsTerminal();
   setup.input.line_editing = editing;
+  setup.input.files = &files;
   setup.input.path_syntax = TypedPathSyntax();
   setup.input.word_code_page = TypedCodePage();
   setup.input.word_alphabet = AlphabetOf(setup.input.word_code_page);

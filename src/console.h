@@ -1,14 +1,15 @@
 // The console that every screen reads its answers from (input.h) and
-// writes to (output.h): standard input and output, or streams and a fake
-// terminal in their place. Its other helpers are in screen.h (clearing,
-// the banner, the pause) and progress_line.h.
+// writes to (writer.h): standard input and output, or streams and a fake
+// terminal in their place. Its other helpers are in screen_furniture.h
+// (clearing, the banner, the pause) and progress_line.h.
 #ifndef VELMORA_CONSOLE_H_
 #define VELMORA_CONSOLE_H_
 
 #include <iosfwd>
 
+#include "file_system.h"
 #include "input.h"
-#include "output.h"
+#include "writer.h"
 
 namespace velmora {
 
@@ -23,8 +24,8 @@ struct ConsoleSetup {
 // editing where the terminal allows, a text screen's bytes typed and shown
 // as characters where the terminal types and shows characters. Standard
 // streams closed at start are held by the null device and their output
-// counted as lost.
-void UseStandardConsole();
+// counted as lost. Tab lists folders through `files`.
+void UseStandardConsole(FileSystem& files);
 
 // Begins a run as `setup` has it: nothing of an earlier run carries over.
 // Used by tests.

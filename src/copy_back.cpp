@@ -138,8 +138,9 @@ Status WriteNewContent(FileSystem& files, const StagedFile& result,
 void TellInterruption(const InPlace& destination, const Status& status,
                       bool restored, const std::string& kept_backup) {
   if (restored && !status.ok()) return;
-  if (!status.ok() && !kept_backup.empty() && destination.kept_line) {
-    destination.interruption->Arm(destination.kept_line(kept_backup) + "\n");
+  if (!status.ok() && !kept_backup.empty() && destination.words.kept_line) {
+    destination.interruption->Arm(destination.words.kept_line(kept_backup) +
+                                  "\n");
   } else {
     destination.interruption->Disarm();
   }
@@ -158,7 +159,7 @@ Status CopyBack(FileSystem& files, const StagedFile& result,
   // backs up what the first left.
   status = files.TryLock(destination.file);
   if (status.cause() == Cause::kBusy) {
-    if (destination.waiting) destination.waiting();
+    if (destination.words.waiting) destination.words.waiting();
     status = files.Lock(destination.file);
   }
   if (!status.ok()) return status;

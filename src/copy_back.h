@@ -17,16 +17,21 @@
 
 namespace velmora {
 
+// What the copy in place says as it goes, in the screen's words.
+struct InPlaceWords {
+  // Told once when another run holds the file and this one waits for it.
+  std::function<void()> waiting;
+  // The line that names where the old content is kept, given its name.
+  std::function<std::string(const std::string&)> kept_line;
+};
+
 // The existing file to copy over.
 struct InPlace {
   FileHandle file = kNoFile;         // open to write
   FileHandle old_content = kNoFile;  // the same file, open to read
   unsigned permissions = 0;          // its own, set-user-id and all
   std::string final_path;            // its name, which its backup's tells
-  // Told once when another run holds the file and this one waits for it.
-  std::function<void()> waiting;
-  // The line that names where the old content is kept, given its name.
-  std::function<std::string(const std::string&)> kept_line;
+  InPlaceWords words;
   // What an interruption says of the file: nothing once the new content is
   // in place; where the old content could not be put back, the kept line.
   SayOnInterrupt* interruption = nullptr;
@@ -37,7 +42,7 @@ struct InPlace {
 // back through a handle of its own and exactly to its length: a file system
 // that gives back fewer bytes fails the copy. First it locks the file against
 // another run (waiting for one that holds it, and saying so through
-// `destination.waiting`) and stages its old content as a backup in a
+// `destination.words.waiting`) and stages its old content as a backup in a
 // temporary folder (the next where one is full); then the room for the new
 // length is reserved, so that a full disk fails before an old byte is
 // touched, set-user-id and set-group-id are taken off, and the new content

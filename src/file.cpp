@@ -7,7 +7,6 @@
 #include "byte_pipeline.h"
 #include "input.h"
 #include "line_answer.h"
-#include "output.h"
 #include "owned_file.h"
 #include "path_names.h"
 #include "platform.h"
@@ -15,8 +14,9 @@
 #include "progress_line.h"
 #include "reasons.h"
 #include "replace.h"
-#include "screen.h"
+#include "screen_furniture.h"
 #include "shift.h"
+#include "writer.h"
 
 namespace velmora {
 
@@ -157,11 +157,11 @@ bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
     return false;
   }
   ArmInterruption(path, &destination);
-  destination.waiting = [path] {
+  destination.words.waiting = [path] {
     WriteErrorLine("velmora : " + ShownOnError(path) +
                    " est en cours d'ecriture par un autre velmora, attente...");
   };
-  destination.kept_line = [path](const std::string& backup) {
+  destination.words.kept_line = [path](const std::string& backup) {
     return "velmora : le contenu d'origine de " + ShownOnError(path) +
            " est conserve dans " + ShownOnError(backup);
   };
@@ -184,7 +184,7 @@ bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
                           : "Erreur d'ecriture fichier.");
   SayWhy(in_source ? source_path : path, finished);
   if (!destination.kept_backup.empty()) {
-    WriteErrorLine(destination.kept_line(destination.kept_backup));
+    WriteErrorLine(destination.words.kept_line(destination.kept_backup));
     destination.interruption.Disarm();  // said once
   }
   return false;

@@ -12,8 +12,8 @@
 
 #include "byte_pipeline.h"
 #include "console.h"
-#include "output.h"
 #include "replace_fixture.h"
+#include "writer.h"
 
 namespace velmora {
 

@@ -2,11 +2,12 @@
 // through one interface that the code using it receives, so that tests
 // and the fuzzer can give it one of their own (tests/support has one in
 // memory). The platform's sources implement SystemFileSystem
-// (file_system_posix.cpp and, for who may use a file, file_access_posix.cpp;
-// file_system_windows.cpp); CMake picks them. Its calls make the system
-// calls and no more, retrying a call that a signal interrupted, and tell
-// how each went as a Status (status.h): the call, the system's error number
-// and what it means.
+// (file_system_posix.cpp, with file_access_posix.cpp for who may use a file
+// and folders_posix.cpp for listing and syncing folders;
+// file_system_windows.cpp with folders_windows.cpp); CMake picks them. Its
+// calls make the system calls and no more, retrying a call that a signal
+// interrupted, and tell how each went as a Status (status.h): the call, the
+// system's error number and what it means.
 //
 // Every file-system call of the file work goes through FileSystem. Left
 // out, below it: kPathSeparators, which knows the platform's paths and
@@ -47,6 +48,12 @@ struct FileInfo {
   unsigned permissions = 0;  // as chmod has them: set-user-id and the rest
   long owner = -1;           // where the platform has owners and groups
   long group = -1;
+};
+
+// A name in a folder, as a listing gives it.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;  // a folder, or a link to one
 };
 
 // Whether `a` and `b` are the same file, under whatever names.
@@ -126,6 +133,14 @@ class FileSystem {
   // whatever happens to the machine. Succeeds where the system cannot sync
   // a folder: then it has nothing more to write.
   virtual Status SyncFolder(const char* folder) = 0;
+  // The names in `folder` (empty: the current folder) that begin with
+  // `prefix`, into `*entries`, folders told apart: Tab's listing. Only
+  // those are looked at, so that Tab in a large folder does not examine
+  // every file. Windows, which compares names without regard to case,
+  // gives every name in the folder: the caller keeps those that fit. A
+  // folder that does not exist fails with Cause::kFolderNotFound.
+  virtual Status ListFolder(const char* folder, std::string_view prefix,
+                            std::vector<FolderEntry>* entries) = 0;
   // The file is closed however this goes.
   virtual Status Close(FileHandle file) = 0;
 
@@ -210,6 +225,8 @@ class SystemFileSystem final : public FileSystem {
   Status ApplyOwner(FileHandle file, long owner, long group) override;
   Status Sync(FileHandle file) override;
   Status SyncFolder(const char* folder) override;
+  Status ListFolder(const char* folder, std::string_view prefix,
+                    std::vector<FolderEntry>* entries) override;
   Status Close(FileHandle file) override;
   Status CopyAttributes(FileHandle from, FileHandle to) override;
   Status Rename(const char* from, const char* to) override;

@@ -226,22 +226,6 @@ Status SystemFileSystem::Sync(FileHandle file) {
   return Failed("fsync");
 }
 
-Status SystemFileSystem::SyncFolder(const char* folder) {
-  const char* where = folder[0] == '\0' ? "." : folder;
-  const int fd = Retried([&] {
-    return open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-  });
-  if (fd < 0) return Failed("open");
-  // A file system that cannot sync a folder (EINVAL) has nothing more to
-  // write.
-  const Status synced =
-      Retried([&] { return fsync(fd); }) == 0 || errno == EINVAL
-          ? Status()
-          : Failed("fsync");
-  close(fd);
-  return synced;
-}
-
 Status SystemFileSystem::Close(FileHandle file) {
   // After EINTR the descriptor is closed all the same (Linux): a retry
   // could close another file opened meanwhile.

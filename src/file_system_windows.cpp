@@ -9,16 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "handle_windows.h"
 #include "utf16_windows.h"
 
 namespace velmora {
 
 namespace {
-
-HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
-
-// A name held in UTF-8, as the wide calls take it.
-std::wstring Wide(const char* name) { return Utf16(name); }
 
 // `name` as a full path, for the calls that want one; as it is where it
 // cannot be made one.
@@ -32,33 +28,6 @@ std::wstring FullName(const char* name) {
   if (length == 0 || length >= size) return wide;
   full.resize(length);
   return full;
-}
-
-// What a Windows error means to the file work.
-Cause CauseOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-    case ERROR_INVALID_DRIVE: return Cause::kNotFound;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return Cause::kExists;
-    case ERROR_ACCESS_DENIED: return Cause::kPermission;
-    case ERROR_DIRECTORY: return Cause::kIsFolder;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return Cause::kNoSpace;
-    case ERROR_FILE_TOO_LARGE: return Cause::kTooLarge;
-    case ERROR_WRITE_PROTECT: return Cause::kReadOnly;
-    case ERROR_FILENAME_EXCED_RANGE: return Cause::kNameTooLong;
-    case ERROR_LOCK_VIOLATION: return Cause::kBusy;
-    default: return Cause::kOther;
-  }
-}
-
-// The call `call` has just failed: GetLastError says why.
-Status Failed(const char* call) {
-  const DWORD error = GetLastError();
-  return Status::SystemError(call, static_cast<int>(error), CauseOf(error));
 }
 
 Status Made(const char* call, BOOL done) {
@@ -106,8 +75,6 @@ Status DescribeHandle(HANDLE handle, FileInfo* info) {
       (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   return Status();
 }
-
-const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // An OVERLAPPED that names `offset`, for a handle opened without overlapped
 // input and output: the call then waits and moves the file's position.
@@ -259,28 +226,6 @@ Status SystemFileSystem::ApplyOwner(FileHandle, long, long) { return Status(); }
 
 Status SystemFileSystem::Sync(FileHandle file) {
   return Made("FlushFileBuffers", FlushFileBuffers(Handle(file)));
-}
-
-Status SystemFileSystem::SyncFolder(const char* folder) {
-  // A folder's handle, flushed where the system allows it (NTFS, and wine);
-  // elsewhere the move itself was made write-through.
-  const std::wstring name = Wide(folder[0] == '\0' ? "." : folder);
-  const HANDLE handle =
-      CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return GetLastError() == ERROR_ACCESS_DENIED ? Status()
-                                                 : Failed("CreateFileW");
-  }
-  const BOOL flushed = FlushFileBuffers(handle);
-  const DWORD error = GetLastError();
-  CloseHandle(handle);
-  if (flushed || error == ERROR_ACCESS_DENIED ||
-      error == ERROR_INVALID_FUNCTION) {
-    return Status();
-  }
-  SetLastError(error);
-  return Failed("FlushFileBuffers");
 }
 
 Status SystemFileSystem::Close(FileHandle file) {

@@ -5,9 +5,9 @@
 
 #include "answer_kind.h"
 #include "line_editor.h"
-#include "output.h"
 #include "platform.h"
 #include "utf8.h"
+#include "writer.h"
 
 namespace velmora {
 
@@ -21,10 +21,6 @@ constexpr std::size_t kPathLookahead = std::size_t{64} * 1024;
 
 // How much of the input is read at a time.
 constexpr std::size_t kInputChunk = 4096;
-
-// The longest UTF-8 character: a word of n characters takes at most this
-// many bytes a character.
-constexpr std::size_t kMaxCharacterBytes = 4;
 
 struct InputState {
   InputSetup setup;
@@ -82,7 +78,7 @@ bool Refill(AnswerKind kind) {
     return ReadStreamLine(state.setup.stream, &state.queue);
   }
   if (state.setup.line_editing && !state.editor) {
-    state.editor = OpenLineEditor();
+    state.editor = OpenLineEditor(state.setup.files);
     if (!state.editor) {
       // No editor to be had: the prompt shows as written.
       state.setup.line_editing = false;
@@ -227,22 +223,6 @@ bool MoreWordsOnLine() {
   return false;
 }
 
-// The bytes of the first `count` characters of `typed`, a byte that is no
-// part of a valid UTF-8 character counting as one.
-std::size_t BytesOfCharacters(std::string_view typed, std::size_t count) {
-  std::size_t at = 0;
-  for (std::size_t n = 0; n < count && at < typed.size(); ++n) {
-    const std::size_t length = Utf8Length(typed, at);
-    at += length > 0 ? length : 1;
-  }
-  return at;
-}
-
-// The characters of a typed path, counted as they were typed.
-std::size_t TypedLength(std::string_view typed) {
-  return state.setup.unicode ? Utf8Characters(typed) : typed.size();
-}
-
 }  // namespace
 
 void BeginInput(const InputSetup& setup) {
@@ -286,7 +266,7 @@ std::size_t ReadWord(char* buffer, std::size_t size, std::string* lacking) {
   if (c == Traits::eof()) return 0;
   // As typed, as far as `size` characters can take; the rest discarded.
   const std::optional<Alphabet>& alphabet = state.setup.word_alphabet;
-  const std::size_t kept = alphabet ? size * kMaxCharacterBytes : size;
+  const std::size_t kept = alphabet ? size * kUtf8LongestCharacter : size;
   std::string typed;
   std::size_t length = 0;
   for (; c != Traits::eof() && !IsSpace(c); c = reader.Advance(), ++length) {
@@ -296,7 +276,7 @@ std::size_t ReadWord(char* buffer, std::size_t size, std::string* lacking) {
     typed.copy(buffer, size);
     return length;
   }
-  const std::size_t kept_bytes = BytesOfCharacters(typed, size);
+  const std::size_t kept_bytes = Utf8PrefixBytes(typed, size);
   const std::string bytes =
       TypedBytes(typed.substr(0, kept_bytes), *alphabet, lacking);
   bytes.copy(buffer, size);
@@ -320,7 +300,9 @@ bool ReadPath(PathRead* path) {
     SkipLongPathWord(reader, syntax);
   }
   path->more_words = MoreWordsOnLine();
-  path->length = TypedLength(answer.path);
+  // Counted as typed: characters in Unicode, else bytes.
+  path->length =
+      state.setup.unicode ? Utf8Characters(answer.path) : answer.path.size();
   if (state.setup.unicode) {
     path->name = std::move(answer.path);
   } else if (!NameFromTypedBytes(answer.path, &path->name)) {

@@ -19,13 +19,16 @@
 
 namespace velmora {
 
+class FileSystem;
+
 // How a run's answers are read.
 struct InputSetup {
   // Where answers come from: standard input, or in tests a stream, read a
   // line at a time as a terminal gives it.
   std::streambuf* stream = nullptr;
-  bool is_terminal = false;   // standard input is a terminal
-  bool line_editing = false;  // typed with the line editor (line_editor.h)
+  bool is_terminal = false;     // standard input is a terminal
+  bool line_editing = false;    // typed with the line editor (line_editor.h)
+  FileSystem* files = nullptr;  // where the editor's Tab lists folders
   PathSyntax path_syntax;
   // Where words are typed as characters: the alphabet that gives back the
   // bytes they stand for. Empty: a word's bytes are taken as typed.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "output.h"
 #include "path_answer.h"
+#include "writer.h"
 
 namespace velmora {
 

@@ -4,7 +4,12 @@
 // platform implements this header (line_editor_posix.cpp, with the
 // editline library; line_editor_windows.cpp, where the console edits the
 // line itself and hands it over as Unicode characters); CMake picks one.
-// Whatever the editor draws goes through the console's writer (output.h).
+// The characters the editor draws go through the console's writer
+// (writer.h). One exception, on Windows: Tab moves the console's cursor back
+// to where the line starts and blanks the cells a longer line leaves, with
+// the console's own calls (line_editor_windows.cpp, ShowInstead), because
+// the console edits that line itself and only it knows where each of its
+// characters lies.
 #ifndef VELMORA_LINE_EDITOR_H_
 #define VELMORA_LINE_EDITOR_H_
 
@@ -13,6 +18,7 @@
 #include <string_view>
 
 #include "answer_kind.h"
+#include "file_system.h"
 
 namespace velmora {
 
@@ -28,9 +34,10 @@ using LineEditorHandle = std::unique_ptr<LineEditor, LineEditorCloser>;
 // standard input is a console.
 bool LineEditingWanted();
 
-// An editor for standard input and output; none when it cannot be had.
-// Reads no configuration and keeps no history file.
-LineEditorHandle OpenLineEditor();
+// An editor for standard input and output, whose Tab lists folders
+// through `files` (none: Tab completes nothing); none when it cannot be
+// had. Reads no configuration and keeps no history file.
+LineEditorHandle OpenLineEditor(FileSystem* files);
 
 // Reads one line typed with editing, for an answer of `kind`, into
 // `*line`, its line end included: exactly the bytes typed, as edited

@@ -7,29 +7,27 @@
 // console's writer: its output file is one whose writes go there.
 #include "line_editor.h"
 
-#include <dirent.h>
 #include <histedit.h>
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 
-#include "output.h"
 #include "path_completion.h"
 #include "path_names.h"
 #include "platform.h"
-#include "terminal_posix.h"
-#include "terminal_text.h"
+#include "reasons.h"
+#include "shown_text.h"
+#include "terminal_modes_posix.h"
 #include "typed_characters.h"
+#include "writer.h"
 
 namespace velmora {
 
@@ -43,7 +41,8 @@ struct LineEditor {
   std::string undecoded;  // bytes read that make no character yet
   std::wstring decoded;   // characters read, not yet handed to the library
   bool modes_noted = false;
-  std::wstring listed_at;  // the line when Tab last met several names
+  std::wstring listed_at;       // the line when Tab last met several names
+  FileSystem* files = nullptr;  // where Tab lists folders
 };
 
 void LineEditorCloser::operator()(LineEditor* editor) const {
@@ -119,28 +118,6 @@ int ReadCharacter(EditLine* edit, wchar_t* c) {
   return 1;
 }
 
-// The names in `folder` (empty: the current folder) that begin with
-// `prefix`, telling folders (and links to folders) apart. Only those are
-// looked at, so that Tab in a large folder does not examine every file.
-std::vector<FolderEntry> ListFolder(const std::string& folder,
-                                    const std::string& prefix) {
-  std::vector<FolderEntry> entries;
-  DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
-  if (listing == nullptr) return entries;
-  while (const dirent* entry = readdir(listing)) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) {
-      continue;
-    }
-    struct stat status;
-    const bool folder_entry =
-        fstatat(dirfd(listing), entry->d_name, &status, 0) == 0 &&
-        S_ISDIR(status.st_mode);
-    entries.push_back({entry->d_name, folder_entry});
-  }
-  closedir(listing);
-  return entries;
-}
-
 // The line as it stands, with a mark where the cursor is.
 std::wstring LineState(EditLine* edit) {
   const LineInfoW* line = el_wline(edit);
@@ -160,10 +137,10 @@ std::size_t Width(std::wstring_view text) {
   return width;
 }
 
-// Lists `choices` under the whole line, then draws the prompt and the line
+// Writes `rows` under the whole line, then draws the prompt and the line
 // again below them.
-void ListChoices(LineEditor* editor, EditLine* edit,
-                 const std::vector<std::string>& choices) {
+void ListUnderLine(LineEditor* editor, EditLine* edit,
+                   const std::vector<std::string>& rows) {
   const std::size_t columns = OutputColumns();
   const LineInfoW* line = el_wline(edit);
   const std::size_t prompt = Width(editor->prompt);
@@ -178,8 +155,7 @@ void ListChoices(LineEditor* editor, EditLine* edit,
     text += "\x1b[" + std::to_string(end / columns - cursor / columns) + "B";
   }
   text += "\r\n";
-  for (const std::string& row :
-       ChoiceRows(choices, columns - 1, TerminalReads())) {
+  for (const std::string& row : rows) {
     text += row;
     text += "\r\n";
   }
@@ -188,17 +164,26 @@ void ListChoices(LineEditor* editor, EditLine* edit,
 }
 
 // Tab at a path answer: completes the name before the cursor as far as the
-// names that fit agree; where several fit, the next Tab lists them.
+// names that fit agree; where several fit, the next Tab lists them. Where
+// the folder cannot be listed, the next Tab says why, as the screens do.
 unsigned char CompleteFileName(EditLine* edit, int) {
   LineEditor* editor = EditorOf(edit);
+  if (editor->files == nullptr) return CC_ERROR;
   const LineInfoW* line = el_wline(edit);
   const TypedPath typed = PathBeforeCursor(
       Bytes(std::wstring_view(line->buffer, line->cursor - line->buffer)),
       kPosixPathSyntax);
-  const std::string folder = Folder(typed.name, kCompletedSeparators);
+  Status listing;
   const Completion completion =
-      Complete(typed, ListFolder(folder, typed.name.substr(folder.size())),
-               kPosixPathSyntax);
+      CompleteFrom(*editor->files, typed, kPosixPathSyntax, &listing);
+  if (!listing.ok() && editor->listed_at == LineState(edit)) {
+    const std::string folder = Folder(typed.name, kCompletedSeparators);
+    ListUnderLine(
+        editor, edit,
+        {ReasonLine(ShownName(folder.empty() ? "." : folder, TerminalReads()),
+                    listing, false)});
+    return CC_NORM;
+  }
   if (!completion.insert.empty()) {
     if (el_winsertstr(edit, Characters(completion.insert).c_str()) != 0) {
       return CC_ERROR;
@@ -208,7 +193,9 @@ unsigned char CompleteFileName(EditLine* edit, int) {
     return CC_REFRESH;
   }
   if (completion.choices.size() > 1 && editor->listed_at == LineState(edit)) {
-    ListChoices(editor, edit, completion.choices);
+    const std::size_t columns = OutputColumns();
+    ListUnderLine(editor, edit,
+                  ChoiceRows(completion.choices, columns - 1, TerminalReads()));
     return CC_NORM;
   }
   editor->listed_at = LineState(edit);
@@ -235,8 +222,7 @@ void UseTerminalCharacterSet() {
       std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") != 0) {
     return;
   }
-  if (NamesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                std::getenv("LANG"))) {
+  if (CharactersOfTerminal() == TerminalCharacters::kUtf8) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
 }
@@ -272,9 +258,10 @@ bool LineEditingWanted() {
          tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
-LineEditorHandle OpenLineEditor() {
+LineEditorHandle OpenLineEditor(FileSystem* files) {
   UseTerminalCharacterSet();
   LineEditorHandle editor(new LineEditor);
+  editor->files = files;
   editor->drawn = OpenDrawn();
   if (editor->drawn == nullptr) return nullptr;
   editor->edit = el_init_fd("velmora", stdin, editor->drawn, editor->drawn,

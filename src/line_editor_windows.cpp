@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "name_cycle.h"
-#include "output.h"
-#include "path_answer.h"
-#include "path_names.h"
 #include "utf16_windows.h"
+#include "writer.h"
 
 namespace velmora {
 
@@ -27,7 +25,8 @@ struct LineEditor {
   bool completes = false;  // the console both reads and shows the line
   long home = -1;          // the cell the line starts at, past the prompt
   NameCycle cycle;
-  std::wstring written;  // what the last Tab left before the cursor
+  std::wstring written;         // what the last Tab left before the cursor
+  FileSystem* files = nullptr;  // where Tab lists folders
 };
 
 void LineEditorCloser::operator()(LineEditor* editor) const { delete editor; }
@@ -48,23 +47,6 @@ std::string Key(std::string_view text) {
   if (!wide.empty())
     CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
   return Utf8(wide);
-}
-
-// The names in `folder` (empty: the current folder).
-std::vector<CycleName> ListFolder(const std::string& folder) {
-  std::vector<CycleName> names;
-  WIN32_FIND_DATAW found;
-  const HANDLE find =
-      FindFirstFileExW(Utf16(folder + "*").c_str(), FindExInfoBasic, &found,
-                       FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = Utf8(found.cFileName);
-    names.push_back({name, Key(name),
-                     (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-  return names;
 }
 
 // The most console cells that `text` may take: two a character (a wide
@@ -125,11 +107,11 @@ std::wstring Complete(LineEditor* editor, const std::wstring& read,
   if (!editor->written.empty() && before == editor->written) {
     StepCycle(&editor->cycle, backwards);
   } else {
-    const std::string typed = Utf8(before);
-    const TypedPath path = PathBeforeCursor(typed, kWindowsPathSyntax);
-    const std::string folder = Folder(path.name, kWindowsSeparators);
-    editor->cycle = StartCycle(typed, ListFolder(folder),
-                               Key(path.name.substr(folder.size())), backwards);
+    // A folder that cannot be listed leaves the line as typed, as the
+    // command processor does.
+    Status listing;
+    editor->cycle =
+        CycleFrom(*editor->files, Utf8(before), Key, backwards, &listing);
   }
   const std::wstring text = Utf16(CycleText(editor->cycle));
   ShowInstead(editor, after, text);
@@ -141,11 +123,12 @@ std::wstring Complete(LineEditor* editor, const std::wstring& read,
 
 bool LineEditingWanted() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
 
-LineEditorHandle OpenLineEditor() {
+LineEditorHandle OpenLineEditor(FileSystem* files) {
   LineEditorHandle editor(new LineEditor);
+  editor->files = files;
   editor->input = GetStdHandle(STD_INPUT_HANDLE);
   editor->output = GetStdHandle(STD_OUTPUT_HANDLE);
-  editor->completes = IsConsole(editor->output);
+  editor->completes = files != nullptr && IsConsole(editor->output);
   return editor;
 }
 

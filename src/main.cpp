@@ -7,8 +7,8 @@
 #include "file.h"
 #include "input.h"
 #include "menu.h"
-#include "output.h"
-#include "screen.h"
+#include "screen_furniture.h"
+#include "writer.h"
 
 namespace velmora {
 
@@ -153,7 +153,7 @@ int RunMainLoop(FileSystem& files) {
 
 }  // namespace
 
-int RunProgram(int argc, const char* const argv[]) {
+int RunProgram(int argc, const char* const argv[], FileSystem& files) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") return AnswerOption(kUsage);
@@ -163,7 +163,6 @@ int RunProgram(int argc, const char* const argv[]) {
                           " garantie.\n");
     }
   }
-  SystemFileSystem files;
   return MainLoop(files);
 }
 

@@ -9,9 +9,9 @@ namespace velmora {
 
 // Runs the program on the console: answers -h, --help or --version (exit
 // status 0, nothing cleared or read) when an argument is one of them;
-// otherwise ignores the arguments and runs the main loop. Gives back the
-// exit status.
-int RunProgram(int argc, const char* const argv[]);
+// otherwise ignores the arguments and runs the main loop on `files`. Gives
+// back the exit status.
+int RunProgram(int argc, const char* const argv[], FileSystem& files);
 
 // Runs the main loop on the console until the user quits or the input ends,
 // the file screens working on `files`, and gives back the exit status: 0

@@ -4,9 +4,9 @@
 
 #include "cesar.h"
 #include "input.h"
-#include "output.h"
 #include "scie.h"
-#include "screen.h"
+#include "screen_furniture.h"
+#include "writer.h"
 
 namespace velmora {
 

@@ -28,6 +28,27 @@ NameCycle StartCycle(std::string_view before_cursor,
   return cycle;
 }
 
+NameCycle CycleFrom(FileSystem& files, std::string_view before_cursor,
+                    const NameKey& key, bool backwards, Status* listing) {
+  const TypedPath typed = PathBeforeCursor(before_cursor, kWindowsPathSyntax);
+  const std::string folder = Folder(typed.name, kWindowsSeparators);
+  const std::string_view prefix =
+      std::string_view(typed.name).substr(folder.size());
+  // Every name in the folder: the cycle keeps those whose key fits, as
+  // the system compares names without regard to case.
+  std::vector<FolderEntry> entries;
+  *listing = files.ListFolder(folder.c_str(), "", &entries);
+  std::vector<CycleName> names;
+  if (listing->ok()) {
+    for (FolderEntry& entry : entries) {
+      std::string entry_key = key(entry.name);
+      names.push_back(
+          {std::move(entry.name), std::move(entry_key), entry.folder});
+    }
+  }
+  return StartCycle(before_cursor, std::move(names), key(prefix), backwards);
+}
+
 std::string CycleText(const NameCycle& cycle) {
   if (cycle.names.empty()) return cycle.typed;
   const CycleName& name = cycle.names[cycle.at];

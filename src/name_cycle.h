@@ -8,9 +8,13 @@
 #define VELMORA_NAME_CYCLE_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "file_system.h"
+#include "status.h"
 
 namespace velmora {
 
@@ -43,6 +47,16 @@ struct NameCycle {
 NameCycle StartCycle(std::string_view before_cursor,
                      std::vector<CycleName> entries,
                      std::string_view prefix_key, bool backwards);
+
+// A name's key: its characters as the system compares names without
+// regard to case.
+using NameKey = std::function<std::string(std::string_view)>;
+
+// Starts a cycle, as StartCycle does, over the names in the typed path's
+// folder as `files` lists them, keyed by `key`. A listing that fails starts
+// a cycle without names, and `*listing` says why.
+NameCycle CycleFrom(FileSystem& files, std::string_view before_cursor,
+                    const NameKey& key, bool backwards, Status* listing);
 
 // The text before the cursor with the cycle's name written in place of
 // the path typed; as typed where no name fits.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "faulty_file_system.h"
+#include "memory_file_system.h"
 #include "path_answer.h"
 #include "path_names.h"
 
@@ -73,6 +75,47 @@ TEST(NameCycle, TabWritesTheNamesThatFitInOrderRoundAndRound) {
     SCOPED_TRACE(std::string(c.typed) + " x" + std::to_string(c.presses));
     EXPECT_EQ(Tabs(c.typed, c.presses, c.backwards), c.written);
   }
+}
+
+// Tab on the folder as the file system lists it, keyed without regard to
+// case; a folder that cannot be listed leaves the line as typed and says
+// why.
+TEST(NameCycle, CyclesTheNamesTheFileSystemLists) {
+  MemoryFileSystem memory;
+  memory.MakeFolder("docs");
+  memory.MakeFolder("docs/Mes archives");
+  memory.WriteFile("docs/rapport_2025.txt", "");
+  memory.WriteFile("docs/Rapport_2024.txt", "");
+  FaultyFileSystem files(memory);
+  const NameKey key = [](std::string_view name) {
+    return Key(std::string(name));
+  };
+  const struct {
+    const char* typed;
+    int presses;
+    const char* written;
+    Cause listing;
+  } cases[] = {
+      {"docs/rapp", 1, "docs/Rapport_2024.txt", Cause::kNone},
+      {"docs/rapp", 2, "docs/rapport_2025.txt", Cause::kNone},
+      {"docs/M", 1, "\"docs/Mes archives\\\"", Cause::kNone},
+      {"3 docs/x", 1, "3 docs/x", Cause::kNone},
+      {"nulle/part", 1, "nulle/part", Cause::kFolderNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " x" + std::to_string(c.presses));
+    Status listing;
+    NameCycle cycle = CycleFrom(files, c.typed, key, false, &listing);
+    for (int i = 1; i < c.presses; ++i) StepCycle(&cycle, false);
+    EXPECT_EQ(CycleText(cycle), c.written);
+    EXPECT_EQ(listing.cause(), c.listing);
+  }
+
+  files.FailAt("ListFolder", files.Count("ListFolder") + 1);
+  Status listing;
+  const NameCycle cycle = CycleFrom(files, "docs/rapp", key, false, &listing);
+  EXPECT_EQ(CycleText(cycle), "docs/rapp");
+  EXPECT_EQ(listing.error(), kInjectedError);
 }
 
 // A folder written in quotes, then the start of a name typed after its

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "path_names.h"
-#include "terminal_text.h"
+#include "shown_text.h"
 
 namespace velmora {
 
@@ -84,6 +84,17 @@ Completion Complete(const TypedPath& typed,
   }
   std::sort(completion.choices.begin(), completion.choices.end());
   return completion;
+}
+
+Completion CompleteFrom(FileSystem& files, const TypedPath& typed,
+                        const PathSyntax& syntax, Status* listing) {
+  const std::string folder = Folder(typed.name, kCompletedSeparators);
+  std::vector<FolderEntry> entries;
+  *listing = files.ListFolder(
+      folder.c_str(), std::string_view(typed.name).substr(folder.size()),
+      &entries);
+  if (!listing->ok()) return Completion();
+  return Complete(typed, entries, syntax);
 }
 
 std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,

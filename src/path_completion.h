@@ -9,15 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "file_system.h"
 #include "path_answer.h"
-#include "terminal_text.h"
+#include "shown_text.h"
+#include "status.h"
 
 namespace velmora {
-
-struct FolderEntry {
-  std::string name;
-  bool folder = false;
-};
 
 struct Completion {
   // Written at the cursor: the rest of the one name that fits, with "/"
@@ -41,8 +38,13 @@ Completion Complete(const TypedPath& typed,
                     const std::vector<FolderEntry>& entries,
                     const PathSyntax& syntax);
 
+// Completes `typed` from the names in its folder as `files` lists them.
+// A listing that fails completes nothing, and `*listing` says why.
+Completion CompleteFrom(FileSystem& files, const TypedPath& typed,
+                        const PathSyntax& syntax, Status* listing);
+
 // `choices` as a terminal that reads `characters` shows them
-// (terminal_text.h's ShownName: no control character reaches it), in
+// (shown_text.h's ShownName: no control character reaches it), in
 // columns, down then across, each column as wide as the widest choice and
 // two blanks, within `columns` columns: the rows.
 std::vector<std::string> ChoiceRows(const std::vector<std::string>& choices,

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "faulty_file_system.h"
+#include "memory_file_system.h"
 #include "path_answer.h"
 
 namespace velmora {
@@ -99,6 +101,53 @@ TEST(PathCompletionTest, SeveralNamesCompleteAsFarAsTheyAgreeAndAreListed) {
   completion = Complete(PathBeforeCursor("note\\", kPosixPathSyntax),
                         {{"note\\s", false}}, kPosixPathSyntax);
   EXPECT_EQ(completion.insert, "");
+}
+
+// Tab on the folder as the file system lists it: the typed path's own
+// folder, a link to a folder taken as one, and a listing that fails
+// completing nothing and saying why.
+TEST(PathCompletionTest, CompletesFromTheFolderAsTheFileSystemListsIt) {
+  MemoryFileSystem memory;
+  memory.WriteFile("plain.txt", "");
+  memory.MakeFolder("docs");
+  memory.MakeFolder("docs/archives");
+  memory.WriteFile("docs/rapport final.txt", "");
+  memory.SymbolicLink("docs/vers", "archives");
+  memory.WriteFile("docs/vers.txt", "");
+  FaultyFileSystem files(memory);
+  const struct {
+    const char* typed;
+    const char* insert;
+    std::vector<std::string> choices;
+    Cause listing;
+  } cases[] = {
+      {"pl", "ain.txt", {}, Cause::kNone},
+      {"docs/r", "apport\\ final.txt", {}, Cause::kNone},
+      {"'docs/r", "apport final.txt'", {}, Cause::kNone},
+      {"docs/a", "rchives/", {}, Cause::kNone},
+      {"docs/v", "ers", {"vers.txt", "vers/"}, Cause::kNone},
+      {"docs/x", "", {}, Cause::kNone},
+      {"nulle/part", "", {}, Cause::kFolderNotFound},
+      {"plain.txt/x", "", {}, Cause::kFolderNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Status listing;
+    const Completion completion =
+        CompleteFrom(files, PathBeforeCursor(c.typed, kPosixPathSyntax),
+                     kPosixPathSyntax, &listing);
+    EXPECT_EQ(completion.insert, c.insert);
+    EXPECT_EQ(completion.choices, c.choices);
+    EXPECT_EQ(listing.cause(), c.listing);
+  }
+
+  files.FailAt("ListFolder", files.Count("ListFolder") + 1);
+  Status listing;
+  const Completion completion =
+      CompleteFrom(files, PathBeforeCursor("pl", kPosixPathSyntax),
+                   kPosixPathSyntax, &listing);
+  EXPECT_EQ(completion.insert, "");
+  EXPECT_EQ(listing.error(), kInjectedError);
 }
 
 TEST(PathCompletionTest, ChoicesAreListedDownThenAcrossWithinTheColumns) {

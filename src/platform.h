@@ -14,7 +14,7 @@
 
 #include "alphabet.h"
 #include "path_answer.h"
-#include "terminal_text.h"
+#include "shown_text.h"
 
 namespace velmora {
 

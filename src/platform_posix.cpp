@@ -16,9 +16,9 @@
 
 #include "interrupt.h"
 #include "retry_posix.h"
+#include "shown_text.h"
 #include "terminal.h"
-#include "terminal_posix.h"
-#include "terminal_text.h"
+#include "terminal_modes_posix.h"
 
 namespace velmora {
 

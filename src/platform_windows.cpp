@@ -15,8 +15,8 @@
 
 #include "file_system.h"
 #include "interrupt.h"
+#include "shown_text.h"
 #include "terminal.h"
-#include "terminal_text.h"
 #include "utf16_windows.h"
 
 namespace velmora {

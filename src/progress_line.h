@@ -6,9 +6,20 @@
 #define VELMORA_PROGRESS_LINE_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velmora {
+
+// "Progression : 42 % - 107,5 Mo sur 256,0 Mo - 812,3 Mo/s", figures
+// written the French way, after `seconds` of work with `done` of `total`
+// bytes written; without the percentage and the total when the size of
+// the source is unknown (0). Where the line is wider than `room`, whole
+// fields give way, never part of a figure: the speed first, then the
+// sizes, then the word "Progression"; an empty line where nothing fits.
+std::string ProgressLine(std::uint64_t done, std::uint64_t total,
+                         double seconds, std::size_t room);
 
 // The columns that a progress line may take now: the terminal's, one to
 // spare, so that it never wraps; 0 off a terminal, where none is shown, so

@@ -147,8 +147,7 @@ Status CopyIntoPlace(FileSystem& files, Destination* destination) {
   in_place.old_content = destination->old_content.get();
   in_place.permissions = destination->kept.permissions;
   in_place.final_path = destination->final_path;
-  in_place.waiting = destination->waiting;
-  in_place.kept_line = destination->kept_line;
+  in_place.words = destination->words;
   in_place.interruption = &destination->interruption;
   return CopyBack(files, destination->staged, in_place,
                   &destination->kept_backup);

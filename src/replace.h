@@ -7,9 +7,9 @@
 #define VELMORA_REPLACE_H_
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "copy_back.h"
 #include "file_system.h"
 #include "interrupt.h"
 #include "owned_file.h"
@@ -47,10 +47,7 @@ struct Destination {
   unsigned permissions = 0;  // of a renamed result
   OwnedFile old_content;     // `file` open to read, once copied over
   std::string kept_backup;   // the old content, kept after a failure
-  // Told once when the copy in place waits for another run of the program.
-  std::function<void()> waiting;
-  // The line naming where the old content is kept, given its name.
-  std::function<std::string(const std::string&)> kept_line;
+  InPlaceWords words;        // what a copy in place says, set by the caller
   // What an interruption says of the destination, armed by the caller;
   // disarmed here the moment the result takes its place.
   SayOnInterrupt interruption;

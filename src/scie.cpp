@@ -1,9 +1,9 @@
 #include "scie.h"
 
 #include "line_answer.h"
-#include "output.h"
-#include "screen.h"
+#include "screen_furniture.h"
 #include "text_buffer.h"
+#include "writer.h"
 
 namespace velmora {
 

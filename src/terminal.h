@@ -1,6 +1,6 @@
 // Where the console's output goes: the process's standard output and
 // error, a terminal or not, or in tests a fake one. The console's writer
-// (output.h) is the one caller: every byte the program writes goes through
+// (writer.h) is the one caller: every byte the program writes goes through
 // one of these calls.
 #ifndef VELMORA_TERMINAL_H_
 #define VELMORA_TERMINAL_H_

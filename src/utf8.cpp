@@ -45,6 +45,15 @@ std::size_t Utf8Characters(std::string_view text) {
   return characters;
 }
 
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count && at < text.size(); ++n) {
+    const std::size_t length = Utf8Length(text, at);
+    at += length > 0 ? length : 1;
+  }
+  return at;
+}
+
 char32_t Utf8CodePoint(std::string_view text, std::size_t at,
                        std::size_t length) {
   const auto lead = static_cast<unsigned char>(text[at]);

@@ -37,6 +37,26 @@ TEST(Utf8, ValidCharactersHaveTheirLengthOthersNone) {
   }
 }
 
+// A word cut at a count of characters: each valid character whole, each
+// stray byte one.
+TEST(Utf8, APrefixOfCharactersTakesTheirBytes) {
+  const struct {
+    const char* text;
+    std::size_t count;
+    std::size_t bytes;
+  } cases[] = {
+      {"abc", 2, 2},
+      {"c\xC5\x93ur", 2, 3},               // œ whole
+      {"\xE2\x82\xAC\xE2\x82\xAC", 1, 3},  // one euro sign
+      {"\xC3x", 1, 1},                     // a character cut short: one byte
+      {"ab", 5, 2},                        // fewer characters than asked
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(Utf8PrefixBytes(c.text, c.count), c.bytes);
+  }
+}
+
 TEST(Utf8, CodePointsGoThereAndBack) {
   for (const char32_t code_point :
        {U'\0', U'a', U'\x7F', U'\x80', U'\xE9', U'\x7FF', U'\x800', U'\x2588',

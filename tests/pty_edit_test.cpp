@@ -108,6 +108,20 @@ TEST_F(EditTest, TabTwiceListsTheNamesThatFitAndDrawsTheLineAgain) {
   EXPECT_TRUE(ReadUntil(kDestinationPrompt, 2000)) << ScreenText();
 }
 
+// A folder that cannot be listed completes nothing; the second Tab says
+// why under the line, as a screen says it, and draws the line again.
+TEST_F(EditTest, TabTwiceSaysWhyAFolderCannotBeListed) {
+  StartInFolder();
+  OpenEncryption();
+  Type("nulle/pa\t");
+  ASSERT_TRUE(ScreenShows(">nulle/pa")) << ScreenText();
+  Type("\t");
+  EXPECT_TRUE(ScreenEndsWith(
+      {"Indiquez le chemin COMPLET du fichier a crypter", ">nulle/pa",
+       "velmora : nulle/ : dossier introuvable", ">nulle/pa"}))
+      << ScreenText();
+}
+
 // File names that hold control characters (ESC, BEL, a CSI in UTF-8) are
 // listed and completed visibly, never sent raw: the terminal keeps its
 // title and its screen, and types no cursor report into the answer. The

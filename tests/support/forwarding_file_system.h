@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_system.h"
@@ -89,6 +90,11 @@ class ForwardingFileSystem : public FileSystem {
   Status SyncFolder(const char* folder) override {
     const Status fault = Fault(__func__);
     return fault.ok() ? inner_.SyncFolder(folder) : fault;
+  }
+  Status ListFolder(const char* folder, std::string_view prefix,
+                    std::vector<FolderEntry>* entries) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.ListFolder(folder, prefix, entries) : fault;
   }
   Status Sync(FileHandle file) override {
     const Status fault = Fault(__func__);

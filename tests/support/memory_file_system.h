@@ -21,6 +21,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_system.h"
@@ -348,6 +349,20 @@ class MemoryFileSystem final : public FileSystem {
     for (const std::uint64_t index : dropped) ForgetIfGone(index);
     return Status();
   }
+  Status ListFolder(const char* folder, std::string_view prefix,
+                    std::vector<FolderEntry>* entries) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    entries->clear();
+    const std::string normal = Normal(folder);
+    if (!FolderExists(normal)) return Fail("opendir", kFolderMissing);
+    for (const auto& [path, name] : names_) {
+      if (path == "/" || ParentOf(path) != normal) continue;
+      const std::string entry = path.substr(path.rfind('/') + 1);
+      if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+      entries->push_back({entry, FolderExists(Resolved(path, true))});
+    }
+    return Status();
+  }
   Status Close(FileHandle file) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = handles_.find(file);
@@ -431,13 +446,15 @@ class MemoryFileSystem final : public FileSystem {
   static constexpr int kExists = 17;
   static constexpr int kIsFolder = 21;
   static constexpr int kNoLink = 22;
+  static constexpr int kFolderMissing = 20;  // ENOTDIR: no folder there
 
   static Status Fail(const char* call, int error) {
-    const Cause cause = error == kNotFound     ? Cause::kNotFound
-                        : error == kExists     ? Cause::kExists
-                        : error == kIsFolder   ? Cause::kIsFolder
-                        : error == kWouldBlock ? Cause::kBusy
-                                               : Cause::kOther;
+    const Cause cause = error == kNotFound        ? Cause::kNotFound
+                        : error == kFolderMissing ? Cause::kFolderNotFound
+                        : error == kExists        ? Cause::kExists
+                        : error == kIsFolder      ? Cause::kIsFolder
+                        : error == kWouldBlock    ? Cause::kBusy
+                                                  : Cause::kOther;
     return Status::SystemError(call, error, cause);
   }
 

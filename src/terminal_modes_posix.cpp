@@ -1,4 +1,4 @@
-#include "terminal_posix.h"
+#include "terminal_modes_posix.h"
 
 #include <poll.h>
 #include <pthread.h>

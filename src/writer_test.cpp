@@ -1,6 +1,6 @@
 // The console's one writer, through a fake terminal: the row held for the
 // line editor, output lost, and a text screen's bytes in each mode.
-#include "output.h"
+#include "writer.h"
 
 #include <gtest/gtest.h>
 

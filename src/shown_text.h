@@ -1,7 +1,7 @@
 // How text meets a terminal: the character set that the environment names
 // for it, and the length of one key in what it delivered.
-#ifndef VELMORA_TERMINAL_TEXT_H_
-#define VELMORA_TERMINAL_TEXT_H_
+#ifndef VELMORA_SHOWN_TEXT_H_
+#define VELMORA_SHOWN_TEXT_H_
 
 #include <cstddef>
 #include <string>
@@ -43,4 +43,4 @@ std::size_t KeyLength(std::string_view bytes);
 
 }  // namespace velmora
 
-#endif  // VELMORA_TERMINAL_TEXT_H_
+#endif  // VELMORA_SHOWN_TEXT_H_

@@ -1,8 +1,8 @@
-#include "output.h"
+#include "writer.h"
 
 #include <string>
 
-#include "terminal_text.h"
+#include "shown_text.h"
 
 namespace velmora {
 

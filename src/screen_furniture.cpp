@@ -1,11 +1,11 @@
-#include "screen.h"
+#include "screen_furniture.h"
 
 #include <string>
 
 #include "input.h"
-#include "output.h"
 #include "platform.h"
-#include "terminal_text.h"
+#include "shown_text.h"
+#include "writer.h"
 
 namespace velmora {
 

@@ -2,8 +2,8 @@
 // pause's, the line editor's). The modes it had before are given back
 // before the program stops (Ctrl+Z) and before an ending signal ends it;
 // when the program continues in the foreground, its own are set again.
-#ifndef VELMORA_TERMINAL_POSIX_H_
-#define VELMORA_TERMINAL_POSIX_H_
+#ifndef VELMORA_TERMINAL_MODES_POSIX_H_
+#define VELMORA_TERMINAL_MODES_POSIX_H_
 
 #include <termios.h>
 
@@ -70,4 +70,4 @@ void RaiseByDefaultAction(int sig, struct sigaction* previous);
 
 }  // namespace velmora
 
-#endif  // VELMORA_TERMINAL_POSIX_H_
+#endif  // VELMORA_TERMINAL_MODES_POSIX_H_

@@ -1,7 +1,7 @@
 // The furniture of the screens: clearing, the banner, the prompt marker
 // and the pause.
-#ifndef VELMORA_SCREEN_H_
-#define VELMORA_SCREEN_H_
+#ifndef VELMORA_SCREEN_FURNITURE_H_
+#define VELMORA_SCREEN_FURNITURE_H_
 
 namespace velmora {
 
@@ -21,4 +21,4 @@ void Pause();
 
 }  // namespace velmora
 
-#endif  // VELMORA_SCREEN_H_
+#endif  // VELMORA_SCREEN_FURNITURE_H_

@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "screen_furniture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "console.h"
 #include "input.h"
-#include "output.h"
 #include "progress_line.h"
+#include "writer.h"
 
 namespace velmora {
 

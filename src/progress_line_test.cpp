@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "progress_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-TEST(ProgressTest, FiguresAreWrittenTheFrenchWay) {
+TEST(ProgressLineTest, FiguresAreWrittenTheFrenchWay) {
   constexpr std::uint64_t kMiB = 1024 * 1024;
   const struct {
     std::uint64_t done, total;
@@ -34,7 +34,7 @@ TEST(ProgressTest, FiguresAreWrittenTheFrenchWay) {
 
 // A narrow terminal: whole fields give way, the speed first, then the
 // sizes; a figure is never cut.
-TEST(ProgressTest, ANarrowLineKeepsWholeFieldsOnly) {
+TEST(ProgressLineTest, ANarrowLineKeepsWholeFieldsOnly) {
   constexpr std::uint64_t kMiB = 1024 * 1024;
   const std::uint64_t done = 2010 * kMiB + kMiB * 4 / 10;
   const std::uint64_t total = 10000 * kMiB;

@@ -2,13 +2,14 @@
 // terminal (or whatever standard output and error are) through here, at
 // once and in order, texts, decimal numbers and result bytes alike; only
 // an ending signal's handler, which must not wait for anything, writes
-// its few bytes itself (platform.h). It
+// its few bytes itself (platform.h), and on Windows Tab moves the cursor
+// and blanks cells of the line the console edits (line_editor.h). It
 // holds the current row for the line editor, decides how a text screen's
 // bytes are shown, and counts output that could not be written: a write
 // that fails does not stop the dialogue; FinishOutput tells of it at the
 // end.
-#ifndef VELMORA_OUTPUT_H_
-#define VELMORA_OUTPUT_H_
+#ifndef VELMORA_WRITER_H_
+#define VELMORA_WRITER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,8 @@
 #include <string_view>
 
 #include "alphabet.h"
+#include "shown_text.h"
 #include "terminal.h"
-#include "terminal_text.h"
 
 namespace velmora {
 
@@ -82,7 +83,7 @@ bool FailureReported();
 void WriteErrorLine(std::string_view line);
 
 // A file name as a line on standard error shows it: made harmless where
-// standard error is a terminal (terminal_text.h's ShownName, as the
+// standard error is a terminal (shown_text.h's ShownName, as the
 // terminal reads characters), as it is elsewhere.
 std::string ShownOnError(std::string_view name);
 
@@ -116,4 +117,4 @@ bool FinishOutput();
 
 }  // namespace velmora
 
-#endif  // VELMORA_OUTPUT_H_
+#endif  // VELMORA_WRITER_H_

@@ -1,0 +1,67 @@
+// Windows side of the file system's calls on folders: listing one for
+// Tab, and writing its names through to the disk.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_system.h"
+#include "handle_windows.h"
+#include "utf16_windows.h"
+
+namespace velmora {
+
+Status SystemFileSystem::ListFolder(const char* folder,
+                                    std::string_view /*prefix*/,
+                                    std::vector<FolderEntry>* entries) {
+  entries->clear();
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileExW(
+      Wide((std::string(folder) + "*").c_str()).c_str(), FindExInfoBasic,
+      &found, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Nothing in the folder (a drive's root lists no "." or "..").
+    if (error == ERROR_FILE_NOT_FOUND) return Status();
+    if (error == ERROR_PATH_NOT_FOUND) {
+      return Status::SystemError("FindFirstFileExW", static_cast<int>(error),
+                                 Cause::kFolderNotFound);
+    }
+    return Failed("FindFirstFileExW");
+  }
+  do {
+    entries->push_back(
+        {Utf8(found.cFileName),
+         (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(find, &found));
+  const Status listed = GetLastError() == ERROR_NO_MORE_FILES
+                            ? Status()
+                            : Failed("FindNextFileW");
+  FindClose(find);
+  return listed;
+}
+
+Status SystemFileSystem::SyncFolder(const char* folder) {
+  // A folder's handle, flushed where the system allows it (NTFS, and wine);
+  // elsewhere the move itself was made write-through.
+  const std::wstring name = Wide(folder[0] == '\0' ? "." : folder);
+  const HANDLE handle =
+      CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_ACCESS_DENIED ? Status()
+                                                 : Failed("CreateFileW");
+  }
+  const BOOL flushed = FlushFileBuffers(handle);
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (flushed || error == ERROR_ACCESS_DENIED ||
+      error == ERROR_INVALID_FUNCTION) {
+    return Status();
+  }
+  SetLastError(error);
+  return Failed("FlushFileBuffers");
+}
+
+}  // namespace velmora
