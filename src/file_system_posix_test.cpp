@@ -11,6 +11,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -86,6 +87,36 @@ TEST_F(SystemFileSystemTest, FailuresSayWhatTheSystemSaid) {
       files_.OpenForReading((folder_ + "/there/x").c_str(), &file).cause(),
       Cause::kNotFound);  // a file on the way: no such folder
   EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+}
+
+// Tab's listing on a real disk: the names that begin with what is typed,
+// a link to a folder taken as a folder, and a folder that is not there
+// said as a folder.
+TEST_F(SystemFileSystemTest, AFolderIsListedForTab) {
+  WriteAll(folder_ + "/notes.txt", "");
+  WriteAll(folder_ + "/plain.txt", "");
+  ASSERT_EQ(mkdir((folder_ + "/nouveau").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("nouveau", (folder_ + "/nid").c_str()), 0);
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(files_.ListFolder(folder_.c_str(), "n", &entries).ok());
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) {
+              return a.name < b.name;
+            });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "nid");
+  EXPECT_TRUE(entries[0].folder);
+  EXPECT_EQ(entries[1].name, "notes.txt");
+  EXPECT_FALSE(entries[1].folder);
+  EXPECT_EQ(entries[2].name, "nouveau");
+  EXPECT_TRUE(entries[2].folder);
+
+  for (const char* missing : {"/absent", "/notes.txt"}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(
+        files_.ListFolder((folder_ + missing).c_str(), "", &entries).cause(),
+        Cause::kFolderNotFound);
+  }
 }
 
 TEST_F(SystemFileSystemTest, AnUnnamedFileIsReadAgainAndNamed) {
