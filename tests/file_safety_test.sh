@@ -325,9 +325,12 @@ group_output() {
 group_killed() {
   row="SIGKILL at spread moments"
   if can_slow_down; then
-    # Of 16 blocks of 256 KiB converted, or the run ended by itself; not
-    # the last: a kill in the microseconds between naming the result and
-    # renaming it over the destination leaves that name.
+    # Of 16 blocks of 256 KiB converted, or the run ended by itself. The
+    # kill comes as the trace shows the block, a little later on a busy
+    # machine: where it meets the microseconds between naming the complete
+    # result and renaming it over the destination, which no handler can
+    # cover, that one name is left, holding the whole result, beside the
+    # old destination; anything else left is a fault.
     for blocks in 0 1 4 8 12 end; do
       fresh 755 $((4 << 20))
       head -c 1000 /dev/urandom >room/out.vel
@@ -335,6 +338,13 @@ group_killed() {
       interrupted_run "$blocks" write KILL "$program"
       cmp -s room/out.vel old || cmp -s room/out.vel expected ||
         fail "after $blocks blocks: neither old nor new"
+      left=$(names_in room)
+      if [ "$left" != "out.vel plain.bin " ] && cmp -s room/out.vel old; then
+        for named in room/.out.vel.velmora-*; do
+          [ "$left" = ".${named#room/.} out.vel plain.bin " ] &&
+            cmp -s "$named" expected && rm -f "$named"
+        done
+      fi
       nothing_left "out.vel plain.bin "
     done
     rm -f old dialogue
