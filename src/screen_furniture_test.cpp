@@ -14,7 +14,7 @@ namespace velmora {
 
 namespace {
 
-TEST(ScreenTest, FurnitureOffATerminal) {
+TEST(ScreenFurnitureTest, FurnitureOffATerminal) {
   std::istringstream in("still here");
   std::ostringstream out;
   UseConsoleStreams(in, out);

@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-TEST(TerminalTextTest, TheFirstSetLocaleVariableNamesTheCharacterSet) {
+TEST(ShownTextTest, TheFirstSetLocaleVariableNamesTheCharacterSet) {
   const struct {
     const char* lc_all;
     const char* lc_ctype;
@@ -41,7 +41,7 @@ TEST(TerminalTextTest, TheFirstSetLocaleVariableNamesTheCharacterSet) {
   }
 }
 
-TEST(TerminalTextTest, Latin1ToUtf8) {
+TEST(ShownTextTest, Latin1ToUtf8) {
   EXPECT_EQ(Latin1ToUtf8("mani\xE8re"), "mani\xC3\xA8re");
   EXPECT_EQ(Latin1ToUtf8("\x7F\x80\xA0\xFF"), "\x7F\xC2\x80\xC2\xA0\xC3\xBF");
   EXPECT_EQ(Latin1ToUtf8(""), "");

@@ -15,7 +15,7 @@ namespace velmora {
 
 namespace {
 
-class OutputTest : public ::testing::Test {
+class WriterTest : public ::testing::Test {
  protected:
   void Begin(bool is_terminal, bool hold_rows, bool characters) {
     OutputSetup setup;
@@ -31,7 +31,7 @@ class OutputTest : public ::testing::Test {
 // With the line editor, the current row waits for the editor, which takes
 // it as its prompt; anything that must show first (a clear, a progress
 // line, characters, the pause, the end) sends it.
-TEST_F(OutputTest, TheCurrentRowIsHeldForTheEditorUntilSomethingElseShows) {
+TEST_F(WriterTest, TheCurrentRowIsHeldForTheEditorUntilSomethingElseShows) {
   Begin(true, true, true);
   Write("Indiquez le chemin\n>");
   EXPECT_EQ(terminal_.log, "Indiquez le chemin\n");
@@ -55,7 +55,7 @@ TEST_F(OutputTest, TheCurrentRowIsHeldForTheEditorUntilSomethingElseShows) {
             "{\xC3\xA9}xy");
 }
 
-TEST_F(OutputTest, NumbersInPlainDecimal) {
+TEST_F(WriterTest, NumbersInPlainDecimal) {
   Begin(false, false, false);
   WriteNumber(INT_MIN);
   WriteNumber(0);
@@ -63,7 +63,7 @@ TEST_F(OutputTest, NumbersInPlainDecimal) {
   EXPECT_EQ(terminal_.log, "-2147483648012");
 }
 
-TEST_F(OutputTest, WithoutTheEditorEverythingIsSentAtOnce) {
+TEST_F(WriterTest, WithoutTheEditorEverythingIsSentAtOnce) {
   Begin(true, false, false);
   Write(">");
   EXPECT_EQ(terminal_.log, ">");
@@ -73,7 +73,7 @@ TEST_F(OutputTest, WithoutTheEditorEverythingIsSentAtOnce) {
 // A text screen's bytes: as they are off a terminal or at one that shows no
 // characters; as their code page 850 characters and pictures where it
 // does. The About screen's letter likewise.
-TEST_F(OutputTest, ResultBytesAreShownAsTheTerminalShowsThem) {
+TEST_F(WriterTest, ResultBytesAreShownAsTheTerminalShowsThem) {
   const std::string result("V\x83\x82~\x01 \x7F\xFF", 8);
   const struct {
     const char* name;
@@ -103,7 +103,7 @@ TEST_F(OutputTest, ResultBytesAreShownAsTheTerminalShowsThem) {
 // A write that fails, through any door (text, characters, a clear, the
 // progress line, the editor's drawing), is output lost: said once on
 // standard error at the end, and the dialogue goes on.
-TEST_F(OutputTest, AWriteThatFailsAnywhereIsOutputLost) {
+TEST_F(WriterTest, AWriteThatFailsAnywhereIsOutputLost) {
   const char kLost[] = "velmora : la sortie standard n'a pas pu etre ecrite.\n";
   const struct {
     const char* name;
@@ -130,7 +130,7 @@ TEST_F(OutputTest, AWriteThatFailsAnywhereIsOutputLost) {
 }
 
 // A stream closed at start is output lost before anything is written.
-TEST_F(OutputTest, OutputLostAtStartIsReportedAtTheEnd) {
+TEST_F(WriterTest, OutputLostAtStartIsReportedAtTheEnd) {
   OutputSetup setup;
   setup.terminal = &terminal_;
   setup.lost = true;
@@ -139,7 +139,7 @@ TEST_F(OutputTest, OutputLostAtStartIsReportedAtTheEnd) {
   EXPECT_FALSE(terminal_.error.empty());
 }
 
-TEST_F(OutputTest, NamesOnStandardErrorAreHarmlessAtATerminal) {
+TEST_F(WriterTest, NamesOnStandardErrorAreHarmlessAtATerminal) {
   OutputSetup setup;
   setup.terminal = &terminal_;
   BeginOutput(setup);
