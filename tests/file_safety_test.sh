@@ -427,9 +427,10 @@ wait_for_blocks() {
 # (setpriv, where there is one, becomes the program).
 program_of() {
   local child comm
-  for _ in $(seq 500); do
+  for _ in $(seq 2000); do
     for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
-      read -r comm <"/proc/$child/comm" 2>/dev/null
+      # A child listed may be gone by the time it is read.
+      read -r comm <"/proc/$child/comm" 2>/dev/null || continue
       [ "$comm" = velmora ] && { echo "$child"; return; }
     done
     sleep 0.005
