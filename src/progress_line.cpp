@@ -21,6 +21,8 @@ std::string Megabytes(double megabytes) {
   return text;
 }
 
+bool shown = false;  // a progress line is on the screen
+
 }  // namespace
 
 std::string ProgressLine(std::uint64_t done, std::uint64_t total,
@@ -51,12 +53,6 @@ std::string ProgressLine(std::uint64_t done, std::uint64_t total,
       [room](const std::string& form) { return form.size() <= room; });
   return fits == std::end(forms) ? std::string() : *fits;
 }
-
-namespace {
-
-bool shown = false;  // a progress line is on the screen
-
-}  // namespace
 
 std::size_t ProgressRoom() { return StatusRoom(); }
 
