@@ -7,6 +7,7 @@
 #include "file.h"
 #include "input.h"
 #include "menu.h"
+#include "platform.h"
 #include "screen_furniture.h"
 #include "writer.h"
 
@@ -46,7 +47,7 @@ const char kUsage[] =
     "  2  reponse 1 a cette invite apres un echec signale par un ecran, ou\n"
     "     sortie standard qui n'a pas pu etre ecrite\n"
     "\n"
-    "Voir aussi : man velmora\n";
+    "Voir aussi : ";
 
 // The exit status once the run is over: output that could not be written
 // is reported, and turns a success into a failure.
@@ -156,7 +157,9 @@ int RunMainLoop(FileSystem& files) {
 int RunProgram(int argc, const char* const argv[], FileSystem& files) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") return AnswerOption(kUsage);
+    if (argument == "--help" || argument == "-h") {
+      return AnswerOption(kUsage + std::string(WhereTheManualIs()) + "\n");
+    }
     if (argument == "--version") {
       return AnswerOption(std::string("velmora ") + kVersion +
                           "\nLicence MIT : logiciel libre, fourni sans aucune"

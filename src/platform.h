@@ -90,11 +90,17 @@ bool StandardErrorIsTerminal();
 // Windows console keeps both in its own input instead). The terminal's
 // modes are given back before the program stops or is ended by a signal,
 // and set again when it continues. False when the terminal has no such
-// mode, or the input ended. Only called when standard input is a terminal.
+// mode, or the input ended. The interrupt key (Ctrl+C) is a key like any
+// other meanwhile; the quit and suspend keys (Windows: Ctrl+Break) keep
+// their meaning. Only called when standard input is a terminal.
 bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key);
 
 // How a path answer typed on this platform is quoted.
 PathSyntax TypedPathSyntax();
+
+// Where the whole manual is, as the usage names it: the manual page
+// (POSIX), the guide installed beside the program (Windows).
+const char* WhereTheManualIs();
 
 // The code page whose characters stand for the text screens' bytes where
 // the terminal types (standard input) or shows (standard output)

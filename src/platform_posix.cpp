@@ -201,7 +201,9 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
   if (!HoldTerminal(kKeepReading)) return false;
   bool pressed = false;
-  if (SetKeyModes()) {
+  // The pause follows a hint to copy the result with Ctrl+C: that key ends
+  // the pause, as any key does, and never the program.
+  if (SetKeyModes(InterruptKey::kIsAKey)) {
     // Everything the terminal holds now was typed before the pause; only
     // a read after it brings the key.
     ReadWaiting(typed_ahead);
@@ -215,6 +217,8 @@ bool WaitForKeyPress(std::string* typed_ahead, std::string* with_key) {
 }
 
 PathSyntax TypedPathSyntax() { return kPosixPathSyntax; }
+
+const char* WhereTheManualIs() { return "man velmora"; }
 
 namespace {
 

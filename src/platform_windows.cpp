@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,6 +40,24 @@ SRWLOCK ending_hold = SRWLOCK_INIT;
 // How long the handler waits for standard error to take its line.
 constexpr DWORD kEndingWriteMs = 200;
 
+// Set while the pause waits for its key: Ctrl+C is then that key. A
+// console that still raises the event for it (wine's does, whatever the
+// input mode) has the handler hand the key to the pause instead.
+std::atomic<bool> pause_takes_ctrl_c{false};
+
+// Puts Ctrl+C, pressed, in the console input, for the pause to read.
+void GiveCtrlCToThePause() {
+  INPUT_RECORD key = {};
+  key.EventType = KEY_EVENT;
+  key.Event.KeyEvent.bKeyDown = TRUE;
+  key.Event.KeyEvent.wRepeatCount = 1;
+  key.Event.KeyEvent.wVirtualKeyCode = 'C';
+  key.Event.KeyEvent.uChar.UnicodeChar = L'\x03';
+  key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD written = 0;
+  WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &key, 1, &written);
+}
+
 DWORD WINAPI WriteInterruptionLine(void* line) {
   SystemTerminal().WriteError(static_cast<const char*>(line));
   return 0;
@@ -54,6 +73,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT &&
       event != CTRL_CLOSE_EVENT) {
     return FALSE;
+  }
+  if (event == CTRL_C_EVENT && pause_takes_ctrl_c.exchange(false)) {
+    GiveCtrlCToThePause();
+    return TRUE;
   }
   AcquireSRWLockExclusive(&ending_hold);
   if (!ClaimInterruptCleanup()) Sleep(INFINITE);
@@ -158,12 +181,21 @@ bool WaitForKeyPress(std::string*, std::string*) {
   // ahead of whatever came after that key.
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   std::vector<INPUT_RECORD> kept = TakeWaitingEvents(in);
+  // The pause follows a hint to copy the result with Ctrl+C: that key ends
+  // the pause, as any key does, and never the program (Ctrl+Break still
+  // interrupts it).
+  DWORD modes = 0;
+  const bool have_modes = GetConsoleMode(in, &modes) != 0;
+  if (have_modes) SetConsoleMode(in, modes & ~ENABLE_PROCESSED_INPUT);
+  pause_takes_ctrl_c = true;
   bool pressed = false;
   INPUT_RECORD event;
   DWORD read = 0;
   while (!pressed && ReadConsoleInputW(in, &event, 1, &read) && read == 1) {
     pressed = IsKeyPress(event);
   }
+  pause_takes_ctrl_c = false;
+  if (have_modes) SetConsoleMode(in, modes);
   const std::vector<INPUT_RECORD> after = TakeWaitingEvents(in);
   kept.insert(kept.end(), after.begin(), after.end());
   DWORD written = 0;
@@ -175,6 +207,10 @@ bool WaitForKeyPress(std::string*, std::string*) {
 }
 
 PathSyntax TypedPathSyntax() { return kWindowsPathSyntax; }
+
+const char* WhereTheManualIs() {
+  return "le guide LISEZMOI.txt, a cote de velmora.exe";
+}
 
 namespace {
 

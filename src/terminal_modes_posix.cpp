@@ -145,10 +145,11 @@ void SetHeldModes(const termios& modes) {
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-bool SetKeyModes() {
+bool SetKeyModes(InterruptKey interrupt) {
   termios modes;
   if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
   modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  if (interrupt == InterruptKey::kIsAKey) modes.c_cc[VINTR] = _POSIX_VDISABLE;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   SetHeldModes(modes);

@@ -45,10 +45,16 @@ bool WaitForInput();
 // The modes set again when the program continues in the foreground.
 void SetHeldModes(const termios& modes);
 
+// What the terminal's interrupt character (Ctrl+C by default) does while
+// keys are delivered one at a time: it interrupts the program, or it is a
+// key like any other (the pause, which follows a hint to copy with Ctrl+C).
+enum class InterruptKey { kInterrupts, kIsAKey };
+
 // Sets the held terminal to deliver each key as it is typed, without
-// echo, and keeps those modes as the ones set again on continue. False
-// when they could not be set.
-bool SetKeyModes();
+// echo, and keeps those modes as the ones set again on continue. The quit
+// and suspend characters keep their meaning. False when they could not be
+// set.
+bool SetKeyModes(InterruptKey interrupt);
 
 // Gives the terminal the modes to give back (the user's), and stops
 // handling stop, continue and window-size signals.

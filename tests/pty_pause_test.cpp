@@ -74,18 +74,32 @@ TEST_F(PtyTest, SignalsThatEndThePauseGiveTheTerminalBack) {
   }
 }
 
-TEST_F(PtyTest, CtrlCInheritedIgnoredStaysIgnoredDuringThePause) {
-  Launch launch;
-  launch.interrupt_ignored = true;
-  Start(launch);
+// The pause follows a hint to copy the result with Ctrl+C: that key ends
+// the pause as any key does, and never the program, whether the program
+// handles SIGINT or inherited it ignored. The terminal's interrupt key is
+// its own again afterwards, and the quit key still ends the program.
+TEST_F(PtyTest, CtrlCEndsThePauseAndNeverTheProgram) {
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGINT inherited ignored" : "SIGINT handled");
+    Launch launch;
+    launch.interrupt_ignored = ignored;
+    Start(launch);
+    GoToThePause();
+    Type("\x03");
+    ASSERT_TRUE(ReadUntil(kFollowUp)) << "Ctrl+C did not end the pause";
+    termios modes = {};
+    ASSERT_EQ(tcgetattr(fd_, &modes), 0);
+    EXPECT_EQ(modes.c_cc[VINTR], '\x03')
+        << "the interrupt key was not given back";
+    Type("1\n");
+    EXPECT_EQ(EndStatus(), 0);
+    Stop();
+  }
+  Start();
   GoToThePause();
-  Type("\x03");
-  EXPECT_FALSE(ReadUntil("Quitter", 500));
-  EXPECT_TRUE(StillRunning()) << "Ctrl+C ended the program";
-  Type("x");
-  ASSERT_TRUE(ReadUntil(kFollowUp));
-  Type("1\n");
-  EXPECT_EQ(EndStatus(), 0);
+  Type("\x1c");  // the quit key, Ctrl+\ on this terminal
+  EXPECT_EQ(EndStatus(), 128 + SIGQUIT);
+  EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
 }
 
 TEST_F(PtyTest, CtrlZGivesTheTerminalBackAndTheContinuedPauseTakesOneKey) {

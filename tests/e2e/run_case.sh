@@ -11,6 +11,10 @@
 # keep in the repository).
 #
 # CASE/args, when present, holds the program's arguments, one a line.
+# CASE/env, when present, holds variables of the program's environment, one
+# NAME=VALUE a line, @SCRATCH@ in a value standing for the scratch folder.
+# CASE/output-windows, when present, is the standard output expected under
+# E2E_WINDOWS=1 in place of CASE/output (what only Windows says otherwise).
 # CASE/pipe, when present, sends the input through a pipe rather than from
 # a file. CASE/stdout-to, when present, names where standard output goes
 # instead ("closed": nowhere, it is closed); then it is not compared.
@@ -70,10 +74,16 @@ run() {
 }
 args=()
 [ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
+environment=()
+if [ -f "$case_dir/env" ]; then
+  while IFS= read -r variable; do
+    environment+=("${variable//@SCRATCH@/$scratch}")
+  done <"$case_dir/env"
+fi
 if [ -f "$case_dir/pipe" ]; then
-  (cd "$scratch" && cat "$results/input" | run "$@" "${args[@]}")
+  (cd "$scratch" && cat "$results/input" | run env "${environment[@]}" "$@" "${args[@]}")
 else
-  (cd "$scratch" && run "$@" "${args[@]}" <"$results/input")
+  (cd "$scratch" && run env "${environment[@]}" "$@" "${args[@]}" <"$results/input")
 fi
 status=$?
 
@@ -107,7 +117,11 @@ expected_as() {
 # The whole standard output, byte for byte, unless it went elsewhere.
 if [ ! -f "$case_dir/stdout-to" ]; then
   expected="$results/expected"
-  expected_as "$case_dir/output" "$expected"
+  output=$case_dir/output
+  if [ "${E2E_WINDOWS:-0}" = 1 ] && [ -f "$case_dir/output-windows" ]; then
+    output=$case_dir/output-windows
+  fi
+  expected_as "$output" "$expected"
   if ! cmp -s "$expected" "$results/stdout"; then
     diff -u --label expected --label actual <(cat -A "$expected") \
       <(cat -A "$results/stdout") | head -n 60 >&2
