@@ -9,6 +9,7 @@ enum class AnswerKind {
   kNumber,  // a menu choice or a key
   kWord,    // a text screen's word, made of bytes
   kPath,    // a file's path
+  kLine,    // a question's answer, a whole line, which no history keeps
 };
 
 }  // namespace velmora

@@ -115,12 +115,54 @@ OwnedFile AskSource(FileSystem& files, std::string* path, FileInfo* info) {
   return source;
 }
 
-// Reads the destination path into `path` and `asked`, then the key after
-// its prompt into `key`. False when either answer is missing.
-bool AskDestinationAndKey(std::string* path, PathAsked* asked,
-                          const char* key_prompt, std::int32_t* key) {
+// Whether a question's answer is yes: "o" or "oui", in any case, with
+// blanks around it or not.
+bool IsYes(std::string_view answer) {
+  std::string lower;
+  for (const char c : Trimmed(answer)) {
+    lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return lower == "o" || lower == "oui";
+}
+
+// At a terminal, asks whether the existing file at `path` may be replaced:
+// a slip of the keyboard, or Tab, must not cost a person a file. Sets
+// `*yes`; false when the input ended.
+bool AskToReplace(const std::string& path, bool* yes) {
+  Write("Le fichier ");
+  WriteName(path);
+  WriteLine(" existe deja. Le remplacer ? (o/n)");
   PromptMarker();
-  if (!ReadPathInto(path, asked)) return false;
+  std::string answer;
+  if (!ReadLine(&answer)) return false;
+  *yes = IsYes(answer);
+  return true;
+}
+
+// Reads the destination path into `path` and `asked`, then the key after
+// its prompt into `key`. At a terminal, a destination that would replace
+// an existing file is asked about first, and another destination asked
+// for, after `question`, until the person says yes. False when an answer
+// is missing.
+bool AskDestinationAndKey(FileSystem& files, const FileInfo& source_info,
+                          const char* question, std::string* path,
+                          PathAsked* asked, const char* key_prompt,
+                          std::int32_t* key) {
+  PromptMarker();
+  while (true) {
+    if (!ReadPathInto(path, asked)) return false;
+    if (!InputIsTerminal() || !asked->refused.ok() ||
+        !ReplacesExistingFile(files, path->c_str(), source_info)) {
+      break;
+    }
+    bool yes = false;
+    if (!AskToReplace(*path, &yes)) return false;
+    if (yes) break;
+    path->clear();
+    *asked = PathAsked();
+    WriteLine(question);
+    PromptMarker();
+  }
   WriteLine();
   WriteLine(key_prompt);
   PromptMarker();
@@ -224,12 +266,14 @@ void FileCrypte(FileSystem& files) {
   if (!fp.is_open()) return;
   WriteLine();
   WriteLine();
-  WriteLine("Indiquez le chemin COMPLET du fichier crypte au final");
+  const char* question =
+      "Indiquez le chemin COMPLET du fichier crypte au final";
+  WriteLine(question);
   bool converted = false;
   PathAsked destination;
-  if (AskDestinationAndKey(&CryptedFilePath, &destination,
-                           "Entrez la cle de cryptage (chiffre ou nombre)",
-                           &FileKey)) {
+  if (AskDestinationAndKey(
+          files, source_info, question, &CryptedFilePath, &destination,
+          "Entrez la cle de cryptage (chiffre ou nombre)", &FileKey)) {
     WriteLine();
     WriteLine("Cryptage...");
     WriteLine();
@@ -251,12 +295,14 @@ void FileDecrypte(FileSystem& files) {
   WriteLine("Decryptage...");
   WriteLine();
   WriteLine();
-  WriteLine("Indiquez le chemin COMPLET du fichier decrypte au final");
+  const char* question =
+      "Indiquez le chemin COMPLET du fichier decrypte au final";
+  WriteLine(question);
   bool converted = false;
   PathAsked destination;
-  if (AskDestinationAndKey(&NonCryptedFilePath, &destination,
-                           "Entrez la cle de decryptage (chiffre ou nombre)",
-                           &FileKey)) {
+  if (AskDestinationAndKey(
+          files, source_info, question, &NonCryptedFilePath, &destination,
+          "Entrez la cle de decryptage (chiffre ou nombre)", &FileKey)) {
     WriteLine();
     WriteLine();
     converted = Convert(files, fp.get(), source_info, CryptedFilePath,

@@ -131,8 +131,11 @@ class FileSystem {
   // The names in `folder` (empty: the current folder) written through to
   // the disk, so that a file renamed or linked into it keeps its name
   // whatever happens to the machine. Succeeds where the system cannot sync
-  // a folder: then it has nothing more to write.
-  virtual Status SyncFolder(const char* folder) = 0;
+  // a folder: then it has nothing more to write. A folder that can be
+  // written but not read (a drop box, mode 0333) cannot be opened to be
+  // synced: its file system is synced instead, through `file_in_it`, the
+  // file just put there (Linux: syncfs), which writes its names too.
+  virtual Status SyncFolder(const char* folder, const char* file_in_it) = 0;
   // The names in `folder` (empty: the current folder) that begin with
   // `prefix`, into `*entries`, folders told apart: Tab's listing. Only
   // those are looked at, so that Tab in a large folder does not examine
@@ -164,6 +167,12 @@ class FileSystem {
   // The target of a symbolic link, as stored; fails when `path` is no
   // link.
   virtual Status ReadLink(const char* path, std::string* target) = 0;
+
+  // The home folder of the user named `user`, or where `user` is empty of
+  // the person running the program (POSIX: HOME), as the shells read "~"
+  // and "~name"; false where there is none: HOME unset or empty, no such
+  // user, or a platform that reads "~" as a character (Windows).
+  virtual bool HomeFolder(std::string_view user, std::string* folder) = 0;
 
   // The folders for temporary files, in the order to try them, each ending
   // with a separator: TMPDIR when set, then /tmp (Windows: the user's
@@ -224,7 +233,7 @@ class SystemFileSystem final : public FileSystem {
   Status ApplyPermissions(FileHandle file, unsigned permissions) override;
   Status ApplyOwner(FileHandle file, long owner, long group) override;
   Status Sync(FileHandle file) override;
-  Status SyncFolder(const char* folder) override;
+  Status SyncFolder(const char* folder, const char* file_in_it) override;
   Status ListFolder(const char* folder, std::string_view prefix,
                     std::vector<FolderEntry>* entries) override;
   Status Close(FileHandle file) override;
@@ -233,6 +242,7 @@ class SystemFileSystem final : public FileSystem {
   Status ReplaceExisting(const char* from, const char* to) override;
   Status Remove(const char* path) override;
   Status ReadLink(const char* path, std::string* target) override;
+  bool HomeFolder(std::string_view user, std::string* folder) override;
   std::vector<std::string> TemporaryFolders() override;
   unsigned NewFilePermissions(const char* folder, unsigned requested) override;
   Status OpenAgain(FileHandle file, const char* path,

@@ -1,7 +1,7 @@
 // The file screens as a person meets them at a terminal: a name with a
 // blank typed without quotes names no file (nothing opened, created or
-// changed, whatever the files its halves name), and a missing folder is
-// said as a folder.
+// changed, whatever the files its halves name), a missing folder is said as
+// a folder, and an existing file is replaced only when the person says so.
 #include "file.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +110,102 @@ TEST_F(FileScreenTest, AMissingFolderIsSaidAsAFolder) {
     EXPECT_EQ(Run(c.typed, false), 2);
     EXPECT_EQ(terminal_.error, c.error);
     EXPECT_EQ(Listing(near_), near_before_);
+  }
+}
+
+// At a terminal an existing file named as destination (a link to one
+// included) is asked about before the key: "o" or "oui", in any case and
+// with blanks around, replaces it; anything else replaces nothing and asks
+// for the destination again. Through a pipe nothing is asked, as scripts
+// rely on.
+TEST_F(FileScreenTest, AnExistingFileIsReplacedOnlyWhenThePersonSaysSo) {
+  const std::string other = near_ + "/other.vel";
+  const std::string asked_again =
+      "Indiquez le chemin COMPLET du fichier crypte au final\n>";
+  const struct {
+    std::string answers;  // after the destination's line
+    bool at_terminal;
+    bool replaced;
+    int questions;
+  } cases[] = {
+      {"o\n7\n1\n", true, true, 1},
+      {"  OUI \n7\n1\n", true, true, 1},
+      {"Oui\n7\n1\n", true, true, 1},
+      {"n\n" + other + "\n7\n1\n", true, false, 1},
+      {"\n" + other + "\n7\n1\n", true, false, 1},
+      {"yes\n" + other + "\n7\n1\n", true, false, 1},
+      {"non\n" + destination_ + "\nouii\n" + other + "\n7\n1\n", true, false,
+       2},
+      {"7\n1\n", false, true, 0},
+  };
+  for (Kind kind : {kExisting, kSymbolicLink, kHardLink}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ", " + c.answers);
+      Prepare(kind);
+      const std::string typed =
+          "3\n" + source_ + "\n" + destination_ + "\n" + c.answers;
+      EXPECT_EQ(Run(typed, c.at_terminal), 0);
+      const std::string question = ">Le fichier " + destination_ +
+                                   " existe deja. Le remplacer ? (o/n)\n>";
+      std::size_t questions = 0;
+      for (auto at = terminal_.log.find(question); at != std::string::npos;
+           at = terminal_.log.find(question, at + 1)) {
+        ++questions;
+      }
+      EXPECT_EQ(questions, static_cast<std::size_t>(c.questions))
+          << terminal_.log;
+      if (c.replaced) {
+        EXPECT_EQ(ReadAll(Holder(kind)), Shifted(plain_, 7));
+        EXPECT_EQ(terminal_.log.find(asked_again, terminal_.log.find(question)),
+                  std::string::npos);
+      } else {
+        EXPECT_EQ(ReadAll(Holder(kind)), kOld);
+        EXPECT_EQ(ReadAll(other), Shifted(plain_, 7));
+        EXPECT_NE(terminal_.log.find(question + asked_again), std::string::npos)
+            << "the destination was not asked for again";
+      }
+    }
+  }
+}
+
+// The decryption screen asks its own destination question again; the end
+// of input at the question ends the run with nothing changed.
+TEST_F(FileScreenTest, TheQuestionOnTheDecryptionScreenAndTheEndOfInput) {
+  Prepare(kExisting);
+  EXPECT_EQ(Run("4\n" + source_ + "\n" + destination_ + "\nn\n", true), 1);
+  EXPECT_NE(terminal_.log.find(" existe deja. Le remplacer ? (o/n)\n>"
+                               "Indiquez le chemin COMPLET du fichier "
+                               "decrypte au final\n>\n"),
+            std::string::npos)
+      << terminal_.log;
+  Prepare(kExisting);
+  EXPECT_EQ(Run("3\n" + source_ + "\n" + destination_ + "\n", true), 1);
+  EXPECT_EQ(terminal_.log.substr(terminal_.log.size() - 5), "n)\n>\n");
+  EXPECT_EQ(ReadAll(destination_), kOld);
+  EXPECT_EQ(Listing(near_), near_before_);
+  EXPECT_EQ(files_.Count("OpenForWriting"), 0);
+}
+
+// Only a file whose content would be replaced is asked about: not a new
+// file, the source itself, a folder, or a name refused for its blanks.
+TEST_F(FileScreenTest, NothingIsAskedOfWhatWouldNotReplaceAFile) {
+  const struct {
+    const char* name;
+    std::string destination;
+    int status;
+  } cases[] = {
+      {"new file", near_ + "/new.vel", 0},
+      {"the source itself", source_, 2},
+      {"a folder", near_, 2},
+      {"a name with a blank", destination_ + " 7", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(kExisting);
+    EXPECT_EQ(Run("3\n" + source_ + "\n" + c.destination + "\n7\n1\n", true),
+              c.status);
+    EXPECT_EQ(terminal_.log.find("existe deja"), std::string::npos);
+    EXPECT_EQ(ReadAll(destination_), kOld);
   }
 }
 

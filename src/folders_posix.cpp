@@ -1,11 +1,13 @@
 // POSIX side of the file system's calls on folders: listing one for Tab,
-// and writing its names through to the disk.
+// writing its names through to the disk, and finding home folders.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -45,11 +47,38 @@ Status SystemFileSystem::ListFolder(const char* folder, std::string_view prefix,
   return listed;
 }
 
-Status SystemFileSystem::SyncFolder(const char* folder) {
+namespace {
+
+// Writes the whole file system that holds `path` through to the disk, by
+// way of a descriptor of that file, opened for reading or, where it may
+// only be written, for writing (neither changes it). Without syncfs, or a
+// descriptor, every file system is.
+Status SyncFileSystemOf(const char* path) {
+#ifdef __linux__
+  for (const int access : {O_RDONLY, O_WRONLY}) {
+    const int fd = Retried(
+        [&] { return open(path, access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
+    if (fd < 0) continue;
+    const Status synced =
+        Retried([&] { return syncfs(fd); }) == 0 ? Status() : Failed("syncfs");
+    close(fd);
+    return synced;
+  }
+#endif
+  sync();
+  return Status();
+}
+
+}  // namespace
+
+Status SystemFileSystem::SyncFolder(const char* folder,
+                                    const char* file_in_it) {
   const char* where = folder[0] == '\0' ? "." : folder;
   const int fd = Retried([&] {
     return open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
   });
+  // A folder that may be written but not read (a drop box).
+  if (fd < 0 && errno == EACCES) return SyncFileSystemOf(file_in_it);
   if (fd < 0) return Failed("open");
   // A file system that cannot sync a folder (EINVAL) has nothing more to
   // write.
@@ -59,6 +88,30 @@ Status SystemFileSystem::SyncFolder(const char* folder) {
           : Failed("fsync");
   close(fd);
   return synced;
+}
+
+bool SystemFileSystem::HomeFolder(std::string_view user, std::string* folder) {
+  if (user.empty()) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return false;
+    folder->assign(home);
+    return true;
+  }
+  const std::string name(user);
+  std::vector<char> buffer(16384);
+  passwd entry;
+  passwd* found = nullptr;
+  while (getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(),
+                    &found) == ERANGE &&
+         buffer.size() < (std::size_t{1} << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (found == nullptr || found->pw_dir == nullptr ||
+      found->pw_dir[0] == '\0') {
+    return false;
+  }
+  folder->assign(found->pw_dir);
+  return true;
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 // Windows side of the file system's calls on folders: listing one for
-// Tab, and writing its names through to the disk.
+// Tab, and writing its names through to the disk. "~" is a character of a
+// name there: no home folder is read from it.
 #include <windows.h>
 
 #include <string>
@@ -42,7 +43,8 @@ Status SystemFileSystem::ListFolder(const char* folder,
   return listed;
 }
 
-Status SystemFileSystem::SyncFolder(const char* folder) {
+Status SystemFileSystem::SyncFolder(const char* folder,
+                                    const char* /*file_in_it*/) {
   // A folder's handle, flushed where the system allows it (NTFS, and wine);
   // elsewhere the move itself was made write-through.
   const std::wstring name = Wide(folder[0] == '\0' ? "." : folder);
@@ -62,6 +64,10 @@ Status SystemFileSystem::SyncFolder(const char* folder) {
   }
   SetLastError(error);
   return Failed("FlushFileBuffers");
+}
+
+bool SystemFileSystem::HomeFolder(std::string_view, std::string*) {
+  return false;
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 
 #include "answer_kind.h"
 #include "line_editor.h"
+#include "path_names.h"
 #include "platform.h"
 #include "utf8.h"
 #include "writer.h"
@@ -29,6 +30,9 @@ struct InputState {
   // from queue_start on.
   std::string queue;
   std::size_t queue_start = 0;
+  // Something other than whitespace was taken from the current line: its
+  // line end closes an answer, where a line without it answers nothing.
+  bool taken_on_line = false;
   bool ended = false;
 };
 
@@ -61,6 +65,19 @@ bool ReadTypedLine(AnswerKind kind) {
       ReadEditedLine(state.editor.get(), TakeHeldRow(), kind, &line);
   state.queue += line;
   return read;
+}
+
+// Takes the next `count` characters of the queue, all there.
+void Take(std::size_t count) {
+  for (const char c :
+       std::string_view(state.queue).substr(state.queue_start, count)) {
+    if (c == '\n') {
+      state.taken_on_line = false;
+    } else if (!IsWhitespace(c)) {
+      state.taken_on_line = true;
+    }
+  }
+  state.queue_start += count;
 }
 
 // Drops from the queue what the answers have taken.
@@ -109,7 +126,7 @@ class AnswerReader {
   // Takes the current character, without waiting for the one after it: at
   // a terminal that one is on the next line, not typed yet.
   static void Consume() {
-    if (state.queue_start < state.queue.size()) ++state.queue_start;
+    if (state.queue_start < state.queue.size()) Take(1);
   }
 
   // Takes the current character and returns the one after it.
@@ -119,10 +136,16 @@ class AnswerReader {
   }
 
   // Skips whitespace and returns the first other character, or eof, which
-  // it takes note of as the end of the input.
+  // it takes note of as the end of the input. At a terminal, a line that
+  // held nothing else shows the answer's prompt again on the new row.
   Traits::int_type SkipWhitespace() const {
     Traits::int_type c = Peek();
-    while (IsSpace(c)) c = Advance();
+    while (IsSpace(c)) {
+      const bool empty_line = c == '\n' && !state.taken_on_line;
+      Consume();
+      if (empty_line && state.setup.is_terminal) WriteRowAgain();
+      c = Peek();
+    }
     if (c == Traits::eof()) state.ended = true;
     return c;
   }
@@ -293,7 +316,7 @@ bool ReadPath(PathRead* path) {
   PathAnswer answer = ParsePathAnswer(line, ends_line, syntax);
   path->typed.assign(line.substr(0, answer.taken));
   if (answer.complete) {
-    state.queue_start += answer.taken;
+    Take(answer.taken);
   } else {
     // Longer than the lookahead: far too long a path, refused; its rest is
     // read and dropped.
@@ -308,6 +331,28 @@ bool ReadPath(PathRead* path) {
   } else if (!NameFromTypedBytes(answer.path, &path->name)) {
     path->name.clear();
   }
+  // "~/" as the shells read it; the length counted is the name as typed.
+  if (answer.home_prefix > 0 && state.setup.files != nullptr) {
+    path->name =
+        WithHomeFolder(*state.setup.files, path->name, answer.home_prefix);
+  }
+  return true;
+}
+
+bool ReadLine(std::string* line) {
+  const AnswerReader reader(AnswerKind::kLine);
+  if (state.taken_on_line) reader.DiscardRestOfLine();
+  line->clear();
+  Traits::int_type c = reader.Peek();
+  for (; c != Traits::eof() && c != '\n'; c = reader.Advance()) {
+    line->push_back(Traits::to_char_type(c));
+  }
+  if (c == '\n') {
+    AnswerReader::Consume();
+  } else if (line->empty()) {
+    state.ended = true;
+    return false;
+  }
   return true;
 }
 
@@ -320,13 +365,9 @@ std::string_view RestOfTypedLine() {
 void DiscardRestOfTypedLine() {
   if (!state.setup.is_terminal) return;
   // What is left of the line was typed with it: no more is waited for.
-  for (std::size_t i = state.queue_start; i < state.queue.size(); ++i) {
-    if (state.queue[i] == '\n') {
-      state.queue_start = i + 1;
-      return;
-    }
-  }
-  state.queue_start = state.queue.size();
+  const std::size_t line_end = state.queue.find('\n', state.queue_start);
+  Take(line_end == std::string::npos ? state.queue.size() - state.queue_start
+                                     : line_end + 1 - state.queue_start);
 }
 
 unsigned WordCodePage() {

@@ -26,9 +26,11 @@ struct InputSetup {
   // Where answers come from: standard input, or in tests a stream, read a
   // line at a time as a terminal gives it.
   std::streambuf* stream = nullptr;
-  bool is_terminal = false;     // standard input is a terminal
-  bool line_editing = false;    // typed with the line editor (line_editor.h)
-  FileSystem* files = nullptr;  // where the editor's Tab lists folders
+  bool is_terminal = false;   // standard input is a terminal
+  bool line_editing = false;  // typed with the line editor (line_editor.h)
+  // Where the editor's Tab lists folders, and a path's "~" finds home
+  // folders.
+  FileSystem* files = nullptr;
   PathSyntax path_syntax;
   // Where words are typed as characters: the alphabet that gives back the
   // bytes they stand for. Empty: a word's bytes are taken as typed.
@@ -99,6 +101,11 @@ struct PathRead {
 // nowhere on it takes the whole line. False when the input ended before a
 // path.
 bool ReadPath(PathRead* path);
+
+// Reads the answer to a question, a whole line, into `*line`, its line end
+// left out; first passes over what is left of the line an answer was
+// taken from. False when the input ended before a line.
+bool ReadLine(std::string* line);
 
 // What is left of the current line where the input has read it already,
 // its line end left out: at a terminal, the rest of the line typed with the

@@ -9,25 +9,21 @@ namespace velmora {
 
 namespace {
 
-// `text` without the whitespace around it.
+// Lets go of what is left of the line typed, saying what it held after
+// `said`.
+void LetGoOfRestOfLine(std::string_view said) {
+  const std::string_view rest = Trimmed(RestOfTypedLine());
+  if (!rest.empty()) WriteErrorLine(std::string(said) + ShownOnError(rest));
+  DiscardRestOfTypedLine();
+}
+
+}  // namespace
+
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsWhitespace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsWhitespace(text.back())) text.remove_suffix(1);
   return text;
 }
-
-// Lets go of what is left of the line typed, saying what it held.
-void LetGoOfRestOfLine() {
-  const std::string_view rest = Trimmed(RestOfTypedLine());
-  if (!rest.empty()) {
-    WriteErrorLine(
-        "velmora : un seul mot est lu, le reste de la ligne est ignore : " +
-        ShownOnError(rest));
-  }
-  DiscardRestOfTypedLine();
-}
-
-}  // namespace
 
 bool BeginsWithWholeNumber(std::string_view text) {
   std::size_t at = 0;
@@ -43,9 +39,10 @@ std::size_t ReadTextWord(char* buffer, std::size_t size, AfterWord after) {
   const std::size_t length = ReadWord(buffer, size, &lacking);
   if (length == 0) return length;
   if (!lacking.empty()) {
-    WriteErrorLine("velmora : absent de la page de codes " +
-                   std::to_string(WordCodePage()) +
-                   ", lu comme ? : " + ShownOnError(lacking));
+    WriteErrorLine(
+        "velmora : ces caracteres ne peuvent pas etre chiffres et sont lus "
+        "comme ? : " +
+        ShownOnError(lacking));
   }
   if (length > size) {
     WriteErrorLine("velmora : mot coupe a " + std::to_string(size) +
@@ -53,7 +50,8 @@ std::size_t ReadTextWord(char* buffer, std::size_t size, AfterWord after) {
   }
   const std::string_view rest = Trimmed(RestOfTypedLine());
   if (after != AfterWord::kKey || !BeginsWithWholeNumber(rest)) {
-    LetGoOfRestOfLine();
+    LetGoOfRestOfLine(
+        "velmora : un seul mot est lu, le reste de la ligne est ignore : ");
   }
   return length;
 }
@@ -62,7 +60,8 @@ bool ReadTextKey(std::int32_t& key) {
   if (!ReadKey(key)) return false;
   const std::string_view rest = RestOfTypedLine();
   if (InputIsTerminal() && !rest.empty() && !IsWhitespace(rest.front())) {
-    LetGoOfRestOfLine();
+    LetGoOfRestOfLine("velmora : la cle lue est " + std::to_string(key) +
+                      ", le reste est ignore : ");
   }
   return true;
 }

@@ -47,6 +47,9 @@ bool ReadTextKey(std::int32_t& key);
 // input ended before a path.
 bool ReadPathAlone(PathRead* path, std::string* let_go);
 
+// `text` without the whitespace around it.
+std::string_view Trimmed(std::string_view text);
+
 // Whether `text` begins with a whole number: an optional sign and digits,
 // then whitespace or its end.
 bool BeginsWithWholeNumber(std::string_view text);

@@ -101,8 +101,8 @@ TEST_F(LineAnswerTest, AWordChangedIsSaid) {
   EXPECT_EQ(ReadTextWord(word, sizeof word, AfterWord::kKey), 7u);
   EXPECT_EQ(std::string(word, 7), "c?ur_??");
   EXPECT_EQ(terminal_.error,
-            "velmora : absent de la page de codes 850, lu comme ? : "
-            "\xC5\x93 \xE2\x82\xAC\n");
+            "velmora : ces caracteres ne peuvent pas etre chiffres et sont "
+            "lus comme ? : \xC5\x93 \xE2\x82\xAC\n");
 
   // Past the cut, what is lacking is not named: it was not kept.
   Type(std::string(100, 'a') + "\xC5\x93\n", true, true);
@@ -123,7 +123,12 @@ TEST_F(LineAnswerTest, ACaesarKeysLeftoversAreLetGoAtATerminal) {
     const char* rest;
     std::string error;
   } cases[] = {
-      {"3abc 1\n2\n", true, 3, "2\n", std::string(kLetGo) + "abc 1\n"},
+      {"3abc 1\n2\n", true, 3, "2\n",
+       "velmora : la cle lue est 3, le reste est ignore : abc 1\n"},
+      {"+03x\n", true, 3, "",
+       "velmora : la cle lue est 3, le reste est ignore : x\n"},
+      {"-7;\n", true, -7, "",
+       "velmora : la cle lue est -7, le reste est ignore : ;\n"},
       {"3 1\n", true, 3, " 1\n", ""},
       {"-7\n", true, -7, "\n", ""},
       {"abc\n2\n", false, 77, "2\n", ""},  // no number: as ever

@@ -35,8 +35,9 @@ struct LineEditor {
   FILE* drawn = nullptr;  // writes to the console's writer
   EditLine* edit = nullptr;
   // The lines typed in this run, one history a kind of answer: Up at a
-  // path recalls paths, at a number numbers.
-  HistoryW* histories[3] = {};
+  // path recalls paths, at a number numbers. A question's answers are kept
+  // in none: its history stays empty.
+  HistoryW* histories[4] = {};
   std::wstring prompt;    // drawn before the line
   std::string undecoded;  // bytes read that make no character yet
   std::wstring decoded;   // characters read, not yet handed to the library
@@ -177,7 +178,7 @@ unsigned char CompleteFileName(EditLine* edit, int) {
   const Completion completion =
       CompleteFrom(*editor->files, typed, kPosixPathSyntax, &listing);
   if (!listing.ok() && editor->listed_at == LineState(edit)) {
-    const std::string folder = Folder(typed.name, kCompletedSeparators);
+    const std::string folder = ListedFolder(*editor->files, typed);
     ListUnderLine(
         editor, edit,
         {ReasonLine(ShownName(folder.empty() ? "." : folder, TerminalReads()),
@@ -305,7 +306,7 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
   // No echo from here on: the library draws the prompt before it sets its
   // own modes, and a line typed as soon as the prompt shows would otherwise
   // be echoed by the terminal as well.
-  SetKeyModes();
+  SetKeyModes(InterruptKey::kInterrupts);
   int count = 0;
   const wchar_t* typed = el_wgets(edit, &count);
   // The library sets modes of its own making when it ends a line: the
@@ -314,7 +315,7 @@ bool ReadEditedLine(LineEditor* editor, std::string_view prompt,
   if (typed == nullptr || count <= 0) return false;
   const std::wstring text(typed, static_cast<std::size_t>(count));
   const std::wstring entry = text.substr(0, text.find(L'\n'));
-  if (!entry.empty()) {
+  if (!entry.empty() && kind != AnswerKind::kLine) {
     HistEventW event;
     history_w(history, &event, H_ENTER, entry.c_str());
   }

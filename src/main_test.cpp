@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console.h"
+#include "fake_terminal.h"
 
 namespace velmora {
 
@@ -101,6 +102,48 @@ TEST(MainLoop, EndOfInputWritesALineEnd) {
   const Outcome run = RunDialogue("5\n");
   EXPECT_EQ(run.output.substr(run.output.size() - std::size(kFollowUp)),
             std::string(kFollowUp) + "\n");
+}
+
+// At a terminal a line that answers nothing (empty, or blanks) writes
+// again what stood before the answer on its row, so that the person sees
+// the same answer is still awaited: the prompt marker, a key's prompt. A
+// word read on a row of its own gets nothing, and neither does the line
+// end that closes an answer. Through a pipe the dialogue is as ever.
+TEST(MainLoop, ALineThatAnswersNothingShowsThePromptAgainAtATerminal) {
+  const char kKeyPrompt[] = "Entrez la Cle de decryptage(chiffre) : ";
+  const struct {
+    const char* typed;
+    std::string at_terminal;
+    std::string through_a_pipe;
+  } cases[] = {
+      {"\n  \n5\n1\n", "   0) Quitter\n>>><clear>", "   0) Quitter\n><clear>"},
+      {"5\n\n1\n", "0)Menu - 1)Quitter\n>>", "0)Menu - 1)Quitter\n>"},
+      {"2\n1\n\nabc\n\t\n3\n1\n",
+       std::string("bugera...\n\n") + kKeyPrompt + kKeyPrompt + "3\n",
+       std::string("bugera...\n\n") + kKeyPrompt + "3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (const bool at_terminal : {true, false}) {
+      std::istringstream in(c.typed);
+      FakeTerminal terminal;
+      ConsoleSetup setup;
+      setup.input.stream = in.rdbuf();
+      setup.input.is_terminal = at_terminal;
+      setup.output.terminal = &terminal;
+      setup.output.is_terminal = true;
+      UseConsole(setup);
+      SystemFileSystem files;
+      EXPECT_EQ(MainLoop(files), 0);
+      const std::string& expected =
+          at_terminal ? c.at_terminal : c.through_a_pipe;
+      EXPECT_NE(terminal.log.find(expected), std::string::npos) << terminal.log;
+      if (c.typed[0] == '5') {
+        EXPECT_EQ(terminal.log.substr(terminal.log.size() - expected.size()),
+                  expected);
+      }
+    }
+  }
 }
 
 TEST(MainLoop, ThousandsOfPassesThenQuit) {

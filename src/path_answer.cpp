@@ -1,5 +1,6 @@
 #include "path_answer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora {
@@ -10,12 +11,29 @@ bool IsWhitespace(char c) {
 }
 
 bool IsEscapedInPaths(char c) {
-  return c != '\0' && std::strchr(" \t'\"()[{}<>|&;$#?*=@`\\", c) != nullptr;
+  return c != '\0' && std::strchr(" \t'\"()[{}<>|&;$#?*=@~`\\", c) != nullptr;
 }
 
 bool OpensQuote(char c, std::size_t at, const PathSyntax& syntax) {
   return c == '"' || (c == '\'' && at == 0 && syntax.single_quotes);
 }
+
+namespace {
+
+// The length of the "~" or "~name" that begins `word` where it reads as a
+// home folder: up to the first "/" or the word's end (where `whole`, the
+// word goes no further), typed without quotes or escapes; 0 for none.
+std::size_t HomePrefix(std::string_view word, bool whole,
+                       const PathSyntax& syntax) {
+  if (!syntax.home_tilde || word.empty() || word[0] != '~') return 0;
+  const std::size_t slash = word.find('/');
+  if (slash == std::string_view::npos && !whole) return 0;
+  const std::size_t end = std::min(slash, word.size());
+  const std::string_view prefix = word.substr(0, end);
+  return prefix.find_first_of("\"'\\") == std::string_view::npos ? end : 0;
+}
+
+}  // namespace
 
 PathAnswer ParsePathAnswer(std::string_view line, bool ends_line,
                            const PathSyntax& syntax) {
@@ -40,6 +58,7 @@ PathAnswer ParsePathAnswer(std::string_view line, bool ends_line,
         answer.taken = on_line.size();
         answer.complete = false;
         answer.open_quote = c;
+        answer.home_prefix = HomePrefix(on_line.substr(0, i), false, syntax);
         return answer;
       }
       // Closed nowhere on its line: a character of the name.
@@ -51,6 +70,7 @@ PathAnswer ParsePathAnswer(std::string_view line, bool ends_line,
   }
   answer.taken = i;
   answer.complete = i < on_line.size() || whole_line;
+  answer.home_prefix = HomePrefix(on_line.substr(0, i), true, syntax);
   return answer;
 }
 
@@ -69,7 +89,7 @@ TypedPath PathBeforeCursor(std::string_view before_cursor,
       }
       const bool pending = syntax.backslash_escapes &&
                            read.open_quote == '\0' && backslashes % 2 == 1;
-      return {i, read.open_quote, read.path, pending};
+      return {i, read.open_quote, read.path, pending, read.home_prefix};
     }
     // A path read whole before the cursor, a blank after it: the cursor is
     // on a word of its own.

@@ -17,12 +17,13 @@ namespace velmora {
 struct PathSyntax {
   bool single_quotes = false;      // '...' at a word's start, as well as "..."
   bool backslash_escapes = false;  // "\ " stands for a blank, and so on
+  bool home_tilde = false;         // "~/" and "~name/" name home folders
 };
 
-// POSIX: both quotes and backslash escapes. Windows: double quotes alone,
-// the backslash separating folders.
-inline constexpr PathSyntax kPosixPathSyntax{true, true};
-inline constexpr PathSyntax kWindowsPathSyntax{false, false};
+// POSIX: both quotes, backslash escapes and the shells' "~". Windows:
+// double quotes alone, the backslash separating folders, "~" a character.
+inline constexpr PathSyntax kPosixPathSyntax{true, true, true};
+inline constexpr PathSyntax kWindowsPathSyntax{false, false, false};
 
 // Whether `c` ends a word of the answers typed on a line: a blank, a tab,
 // a line end, a carriage return, a vertical tab or a form feed.
@@ -30,7 +31,7 @@ bool IsWhitespace(char c);
 
 // Whether a backslash before `c` stands for `c` (where escapes are
 // understood): a blank, a tab, and the characters that Tab completion
-// escapes, ' " ( ) [ { } < > | & ; $ # ? * = @ ` and the backslash.
+// escapes, ' " ( ) [ { } < > | & ; $ # ? * = @ ~ ` and the backslash.
 bool IsEscapedInPaths(char c);
 
 // Whether the quote `c` at `at` in a word opens a quoted part under
@@ -48,6 +49,10 @@ struct PathAnswer {
   // any, lies past it. `path` and `taken` then hold what was read.
   bool complete = true;
   char open_quote = '\0';  // not complete: the quote opened last, if any
+  // Where the home folder is read: the length of the "~" or "~name" that
+  // begins `path`, typed with neither quotes nor escapes and followed by
+  // its first "/" or its end, as the shells read it; 0 for none.
+  std::size_t home_prefix = 0;
 };
 
 // Reads the path answer at the start of `line`: the input from the
@@ -60,7 +65,8 @@ struct PathAnswer {
 // further on the line names the text between, blanks included; one closed
 // nowhere on the line is a character. Outside quotes, a backslash before a
 // character of IsEscapedInPaths stands for it. What follows is left for
-// the next answer.
+// the next answer. Where the syntax reads "~", a word that begins with one
+// has its home_prefix told.
 PathAnswer ParsePathAnswer(std::string_view line, bool ends_line,
                            const PathSyntax& syntax);
 
@@ -72,6 +78,7 @@ struct TypedPath {
   // It ends with a backslash that escapes whatever is typed next: what it
   // names is not known yet.
   bool escape_pending = false;
+  std::size_t home_prefix = 0;  // as a PathAnswer's
 };
 
 // The path that ends at the end of `before_cursor` (the line typed so far,

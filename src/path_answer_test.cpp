@@ -100,13 +100,48 @@ TEST(PathAnswerTest, WindowsDoubleQuotesAloneAndBackslashesAsFolders) {
 }
 
 TEST(PathAnswerTest, EscapedCharactersAreThoseThatCompletionEscapes) {
-  for (const char c : std::string(" \t'\"()[{}<>|&;$#?*=@`\\")) {
+  for (const char c : std::string(" \t'\"()[{}<>|&;$#?*=@~`\\")) {
     EXPECT_TRUE(IsEscapedInPaths(c)) << c;
   }
-  for (const char c : std::string("]!~^,.-_/aZ0\n\r\xe9")) {
+  for (const char c : std::string("]!^,.-_/aZ0\n\r\xe9")) {
     EXPECT_FALSE(IsEscapedInPaths(c)) << c;
   }
   EXPECT_FALSE(IsEscapedInPaths('\0'));
+}
+
+// As the shells read it: a "~" or "~name" typed at the start of the word
+// with neither quotes nor escapes, up to its first "/" or its end, names a
+// home folder; on Windows "~" is a character.
+TEST(PathAnswerTest, AnUnquotedTildeAtTheStartNamesAHomeFolder) {
+  const struct {
+    const char* line;
+    std::size_t home_prefix;
+  } cases[] = {
+      {"~/Documents/note.txt\n", 1},
+      {"~\n", 1},
+      {"~ x\n", 1},
+      {"~bob/notes\n", 4},
+      {"~bob\n", 4},
+      {"~/\"Mes notes.txt\"\n", 1},
+      {"\"~/x\"\n", 0},
+      {"'~/x'\n", 0},
+      {"\\~/x\n", 0},
+      {"~\"bob\"/x\n", 0},
+      {"~b\\ c/x\n", 0},
+      {"docs/~/x\n", 0},
+      {"x~\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ParsePathAnswer(c.line, true, kPosixPathSyntax).home_prefix,
+              c.home_prefix);
+    EXPECT_EQ(ParsePathAnswer(c.line, true, kWindowsPathSyntax).home_prefix,
+              0u);
+  }
+  EXPECT_EQ(PathBeforeCursor("~/Doc", kPosixPathSyntax).home_prefix, 1u);
+  EXPECT_EQ(PathBeforeCursor("~/\"Mes do", kPosixPathSyntax).home_prefix, 1u);
+  // A quote opened within the "~name", closed past the cursor.
+  EXPECT_EQ(PathBeforeCursor("~\"bo", kPosixPathSyntax).home_prefix, 0u);
 }
 
 // Tab reads the path the cursor ends as an answer reads a word: where its

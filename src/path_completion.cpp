@@ -86,13 +86,26 @@ Completion Complete(const TypedPath& typed,
   return completion;
 }
 
+std::string ListedFolder(FileSystem& files, const TypedPath& typed) {
+  const std::string folder = Folder(typed.name, kCompletedSeparators);
+  return typed.home_prefix > 0 && typed.home_prefix < folder.size()
+             ? WithHomeFolder(files, folder, typed.home_prefix)
+             : folder;
+}
+
 Completion CompleteFrom(FileSystem& files, const TypedPath& typed,
                         const PathSyntax& syntax, Status* listing) {
+  *listing = Status();
+  std::string home;
+  if (typed.home_prefix > 0 && typed.home_prefix == typed.name.size() &&
+      files.HomeFolder(std::string_view(typed.name).substr(1), &home)) {
+    return {"/", {}};
+  }
   const std::string folder = Folder(typed.name, kCompletedSeparators);
   std::vector<FolderEntry> entries;
   *listing = files.ListFolder(
-      folder.c_str(), std::string_view(typed.name).substr(folder.size()),
-      &entries);
+      ListedFolder(files, typed).c_str(),
+      std::string_view(typed.name).substr(folder.size()), &entries);
   if (!listing->ok()) return Completion();
   return Complete(typed, entries, syntax);
 }

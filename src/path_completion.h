@@ -38,8 +38,13 @@ Completion Complete(const TypedPath& typed,
                     const std::vector<FolderEntry>& entries,
                     const PathSyntax& syntax);
 
-// Completes `typed` from the names in its folder as `files` lists them.
-// A listing that fails completes nothing, and `*listing` says why.
+// The folder whose names complete `typed`, as `files` finds it: its "~"
+// read as the home folder, as a path answer reads it.
+std::string ListedFolder(FileSystem& files, const TypedPath& typed);
+
+// Completes `typed` from the names in its folder as `files` lists them;
+// a home folder typed as "~" or "~name" alone gets its "/". A listing that
+// fails completes nothing, and `*listing` says why.
 Completion CompleteFrom(FileSystem& files, const TypedPath& typed,
                         const PathSyntax& syntax, Status* listing);
 

@@ -150,6 +150,41 @@ TEST(PathCompletionTest, CompletesFromTheFolderAsTheFileSystemListsIt) {
   EXPECT_EQ(listing.error(), kInjectedError);
 }
 
+// Tab reads "~" as a path answer does, and leaves it as typed: it lists the
+// home folder, and a "~" alone gets its "/". A name that begins with "~" is
+// written escaped, so that it never reads back as a home folder.
+TEST(PathCompletionTest, ATildeIsTheHomeFolderAndStaysAsTyped) {
+  MemoryFileSystem memory;
+  memory.MakeFolder("/home/moi");
+  memory.MakeFolder("/home/moi/Documents");
+  memory.WriteFile("~notes", "");
+  memory.home_folders = {{"", "/home/moi"}};
+  FaultyFileSystem files(memory);
+  const struct {
+    const char* typed;
+    const char* insert;
+    Cause listing;
+  } cases[] = {
+      {"~/Doc", "uments/", Cause::kNone},
+      {"~", "/", Cause::kNone},
+      {"\\~/Doc", "", Cause::kFolderNotFound},
+      {"~no", "tes", Cause::kNone},  // no user "no": the name as typed
+      {"", "\\~notes", Cause::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Status listing;
+    const TypedPath typed = PathBeforeCursor(c.typed, kPosixPathSyntax);
+    const Completion completion =
+        CompleteFrom(files, typed, kPosixPathSyntax, &listing);
+    EXPECT_EQ(completion.insert, c.insert);
+    EXPECT_EQ(listing.cause(), c.listing);
+  }
+  EXPECT_EQ(
+      ListedFolder(files, PathBeforeCursor("~/Documents/x", kPosixPathSyntax)),
+      "/home/moi/Documents/");
+}
+
 TEST(PathCompletionTest, ChoicesAreListedDownThenAcrossWithinTheColumns) {
   const std::vector<std::string> choices = {"a", "bb", "ccc", "d", "e"};
   constexpr TerminalCharacters kUtf8 = TerminalCharacters::kUtf8;

@@ -10,6 +10,16 @@ std::string Folder(std::string_view path, std::string_view separators) {
                                         : std::string(path.substr(0, last + 1));
 }
 
+std::string WithHomeFolder(FileSystem& files, std::string_view name,
+                           std::size_t home_prefix) {
+  std::string home;
+  if (home_prefix == 0 || home_prefix > name.size() ||
+      !files.HomeFolder(name.substr(1, home_prefix - 1), &home)) {
+    return std::string(name);
+  }
+  return home + std::string(name.substr(home_prefix));
+}
+
 std::string FinalTarget(FileSystem& files, const char* path) {
   std::string current = path;
   std::string target;

@@ -16,6 +16,12 @@ namespace velmora {
 std::string Folder(std::string_view path,
                    std::string_view separators = kPathSeparators);
 
+// `name` with the "~" or "~name" of its first `home_prefix` characters (a
+// path answer's, path_answer.h) read as that home folder, found through
+// `files`; as typed where there is none (0, or no such home folder).
+std::string WithHomeFolder(FileSystem& files, std::string_view name,
+                           std::size_t home_prefix);
+
 // The file that `path` finally names: symbolic links are followed, through
 // `files`, to their target, which need not exist yet. A chain of more than
 // 40 links is left where it stops; opening it fails.

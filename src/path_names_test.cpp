@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forwarding_file_system.h"
+#include "memory_file_system.h"
 
 namespace velmora {
 
@@ -30,6 +31,21 @@ TEST(PathNamesTest, ATemporaryNameIsHiddenAndSaysWhoseItIs) {
             ".out.vel.velmora-b9aaaa");
   EXPECT_EQ(TemporaryName("/tmp/", "/home/u/x", 36 * 36 * 36 * 36 * 36 - 1),
             "/tmp/.x.velmora-99999a");
+}
+
+// "~" and "~name" read as the home folders that the file system knows;
+// as typed where it knows none.
+TEST(PathNamesTest, AHomeFolderTakesThePlaceOfItsTilde) {
+  MemoryFileSystem files;
+  files.home_folders = {{"", "/home/moi"}, {"bob", "/srv/bob/"}};
+  EXPECT_EQ(WithHomeFolder(files, "~/Documents/a.txt", 1),
+            "/home/moi/Documents/a.txt");
+  EXPECT_EQ(WithHomeFolder(files, "~", 1), "/home/moi");
+  EXPECT_EQ(WithHomeFolder(files, "~bob/x", 4), "/srv/bob//x");
+  EXPECT_EQ(WithHomeFolder(files, "~nobody/x", 7), "~nobody/x");
+  EXPECT_EQ(WithHomeFolder(files, "~/x", 0), "~/x");
+  files.home_folders.clear();  // HOME unset or empty
+  EXPECT_EQ(WithHomeFolder(files, "~/x", 1), "~/x");
 }
 
 // Symbolic links as a table: no file system is touched.

@@ -173,7 +173,8 @@ Status Finish(FileSystem& files, Destination* destination) {
     // Its name on the disk before success is said. A folder that cannot
     // be synced leaves the new content where it is (taking the rename
     // back could lose both), and the failure is said.
-    return files.SyncFolder(Folder(destination->final_path).c_str());
+    return files.SyncFolder(Folder(destination->final_path).c_str(),
+                            destination->final_path.c_str());
   }
   if (destination->road == Road::kNewFile) return placed;
   // Learnt only now: the result is copied over the old file instead. Its
@@ -211,6 +212,13 @@ Status OpenDestination(FileSystem& files, const char* path,
     return Status();
   }
   return OpenExistingFile(files, info, source.size, destination);
+}
+
+bool ReplacesExistingFile(FileSystem& files, const char* path,
+                          const FileInfo& source) {
+  FileInfo info;
+  return files.DescribePath(path, &info).ok() && info.regular &&
+         Forbidden(files, info, source).ok();
 }
 
 FileHandle WrittenFile(const Destination& destination) {

@@ -63,6 +63,13 @@ struct Destination {
 Status OpenDestination(FileSystem& files, const char* path,
                        const FileInfo& source, Destination* destination);
 
+// Whether the destination named `path` is an existing regular file (a
+// link to one included) whose content the conversion of `source` would
+// replace: not the source itself, nor one of the program's own streams,
+// which are refused instead.
+bool ReplacesExistingFile(FileSystem& files, const char* path,
+                          const FileInfo& source);
+
 // Where the byte loop writes, once the destination is open.
 FileHandle WrittenFile(const Destination& destination);
 

@@ -14,6 +14,11 @@ constexpr std::size_t kMaxHeldRow = 1024;
 struct OutputState {
   OutputSetup setup;
   std::string held_row;
+  // What the program wrote since its last line end, held or sent: the
+  // start of the row an answer is typed on (the prompt marker, a key's
+  // prompt). Empty where it was no text of the program's (result
+  // characters) or too long to be a prompt.
+  std::string row;
   bool lost = false;
   bool failure_reported = false;
 };
@@ -30,9 +35,21 @@ void SendNow(std::string_view bytes) {
   if (!bytes.empty()) Count(state.setup.terminal->Write(bytes));
 }
 
+// Takes note of the row that `bytes` leave the cursor on.
+void NoteRow(std::string_view bytes) {
+  const std::size_t line_end = bytes.rfind('\n');
+  if (line_end == std::string_view::npos) {
+    state.row += bytes;
+  } else {
+    state.row.assign(bytes.substr(line_end + 1));
+  }
+  if (state.row.size() > kMaxHeldRow) state.row.clear();
+}
+
 // Sends bytes on their way: at once, or up to their last line end with
 // the rest held for the editor.
 void Send(std::string_view bytes) {
+  NoteRow(bytes);
   if (!state.setup.hold_rows) {
     SendNow(bytes);
     return;
@@ -51,6 +68,7 @@ void Send(std::string_view bytes) {
 // whatever is held: they go through the terminal's own call for them.
 void SendCharacters(std::string_view utf8) {
   SendHeldRow();
+  state.row.clear();
   if (!utf8.empty()) Count(state.setup.terminal->WriteCharacters(utf8));
 }
 
@@ -71,6 +89,14 @@ void WriteLine(std::string_view text) {
 }
 
 void WriteNumber(std::int32_t value) { Write(std::to_string(value)); }
+
+void WriteName(std::string_view name) {
+  if (state.setup.is_terminal) {
+    SendCharacters(ShownName(name, state.setup.characters));
+  } else {
+    Send(name);
+  }
+}
 
 void WriteLatin1Line(std::string_view text) {
   if (state.setup.alphabet) {
@@ -95,6 +121,7 @@ void ClearDisplay() {
     return;
   }
   SendHeldRow();
+  state.row.clear();
   Count(state.setup.terminal->Clear());
 }
 
@@ -135,6 +162,12 @@ std::string ShownOnError(std::string_view name) {
 TerminalCharacters TerminalReads() { return state.setup.characters; }
 
 std::size_t OutputColumns() { return state.setup.terminal->Columns(); }
+
+void WriteRowAgain() {
+  std::string row;
+  row.swap(state.row);
+  Send(row);
+}
 
 std::string TakeHeldRow() {
   std::string row;

@@ -49,6 +49,12 @@ void Write(std::string_view text);
 void WriteLine(std::string_view text = {});
 void WriteNumber(std::int32_t value);
 
+// A file's name in a screen's text: where standard output is a terminal,
+// made harmless (shown_text.h's ShownName, as the terminal reads
+// characters) and written as the characters it stands for; elsewhere its
+// bytes as they are.
+void WriteName(std::string_view name);
+
 // A line of ISO 8859-1 text: its bytes as they are where the terminal does
 // not show characters (so recorded dialogues keep them), else the
 // characters they stand for.
@@ -92,6 +98,12 @@ TerminalCharacters TerminalReads();
 
 // The terminal's width in columns: 80 when unknown.
 std::size_t OutputColumns();
+
+// A line typed at a terminal moved the cursor to a new row while the same
+// answer is still awaited: what the program wrote on the row it left (the
+// prompt marker, a key's prompt) is written again, so that the person sees
+// the question still stands. Nothing where it wrote nothing there.
+void WriteRowAgain();
 
 // The line editor's side. The row held for it, which it writes as its
 // prompt, is handed over and forgotten here.

@@ -108,6 +108,22 @@ TEST_F(EditTest, TabTwiceListsTheNamesThatFitAndDrawsTheLineAgain) {
   EXPECT_TRUE(ReadUntil(kDestinationPrompt, 2000)) << ScreenText();
 }
 
+// "~" names the home folder, as the shells read it, and Tab reads it so
+// too, leaving the "~" as typed in the line.
+TEST_F(EditTest, TabReadsATildeAsTheHomeFolderAndLeavesItAsTyped) {
+  Launch launch;
+  launch.home = folder_ + "/Mes documents";
+  StartInFolder(launch);
+  OpenEncryption();
+  Type("~/no\t");
+  ASSERT_TRUE(ScreenShows(">~/note.txt")) << ScreenText();
+  Type("\n");
+  ASSERT_TRUE(ReadUntil(kDestinationPrompt)) << ScreenText();
+  Type("~/note.vel\n5\n");
+  ASSERT_TRUE(ReadUntil(kFollowUp)) << ScreenText();
+  EXPECT_EQ(ReadAll(folder_ + "/Mes documents/note.vel"), Shifted("note\n", 5));
+}
+
 // A folder that cannot be listed completes nothing; the second Tab says
 // why under the line, as a screen says it, and draws the line again.
 TEST_F(EditTest, TabTwiceSaysWhyAFolderCannotBeListed) {

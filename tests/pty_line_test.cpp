@@ -86,6 +86,32 @@ TEST_F(LineTest, TheKeyPromptWaitsAfterAWordWithABlank) {
   EXPECT_TRUE(ScreenShows("g\xC3\xA0m\xC3\xAA")) << ScreenText();
 }
 
+// A line that answers nothing (Enter alone, or blanks) shows what stood
+// before the answer on its row again, so that the same question is seen
+// to stand: the prompt marker, a key's prompt.
+TEST_F(LineTest, ALineThatAnswersNothingShowsThePromptAgain) {
+  StartHere();
+  Type("3\n");
+  ASSERT_TRUE(ReadUntil("a crypter\r\n>")) << ScreenText();
+  Type("\n");
+  ExpectWaitingWith(
+      {"Indiquez le chemin COMPLET du fichier a crypter", ">", ">"});
+  Type("  \n");
+  ExpectWaitingWith(
+      {"Indiquez le chemin COMPLET du fichier a crypter", ">", ">", ">"});
+  Type("nulle-part\n");
+  ASSERT_TRUE(ReadUntil(kFollowUp)) << ScreenText();
+  Type("0\n2\n1\nabc\n");
+  ASSERT_TRUE(ReadUntil("Entrez la Cle de decryptage(chiffre) : "))
+      << ScreenText();
+  Type("\n");
+  ExpectWaitingWith({"abc", "Entrez la Cle de decryptage(chiffre) :",
+                     "Entrez la Cle de decryptage(chiffre) :"});
+  Type("1\n");
+  ASSERT_TRUE(ReadUntil(kFollowUp)) << ScreenText();
+  EXPECT_TRUE(ScreenShows("`ab")) << ScreenText();
+}
+
 // A key after the word on its line, or answers typed ahead on one line:
 // as a script gives them, they still work.
 TEST_F(LineTest, AKeyAfterTheWordAndAnswersTypedAheadStillWork) {
@@ -113,10 +139,12 @@ TEST_F(LineTest, WhatATextScreenChangesIsSaid) {
   Type("3abc\n");
   ASSERT_TRUE(ReadUntil(kPause)) << ScreenText();
   EXPECT_TRUE(ScreenShows(
-      "velmora : absent de la page de codes 850, lu comme ? : \xC5\x93 "
-      "\xE2\x82\xAC"))
+      "velmora : ces caracteres ne peuvent pas etre chiffres et sont lus "
+      "comme ? : \xC5\x93 \xE2\x82\xAC"))
       << ScreenText();
-  EXPECT_TRUE(ScreenShows(std::string(kLetGo) + "abc")) << ScreenText();
+  EXPECT_TRUE(
+      ScreenShows("velmora : la cle lue est 3, le reste est ignore : abc"))
+      << ScreenText();
   // "c?ur_?" three further.
   EXPECT_TRUE(ScreenShows("fBxubB")) << ScreenText();
   ASSERT_TRUE(PauseIsWaiting());

@@ -100,7 +100,12 @@ TEST_F(Latin1Test, TheInterruptionLineShowsTheNameHarmlessly) {
   const int feed = open((folder_ + "/slow.fifo").c_str(), O_RDWR | O_NONBLOCK);
   ASSERT_GE(feed, 0);
   ASSERT_EQ(write(feed, "abc", 3), 3);
-  Type("3\nslow.fifo\nz\xC3\t\n1\n");
+  Type("3\nslow.fifo\nz\xC3\t\n");
+  // The existing file is asked about, named as names are shown.
+  ASSERT_TRUE(ReadUntil(std::string("Le fichier ") + kShown +
+                        " existe deja. Le remplacer ? (o/n)\r\n>"))
+      << seen_;
+  Type("o\n1\n");
   ASSERT_TRUE(ReadUntil("Cryptage...\r\n\r\n")) << seen_;
   // Its bytes taken by the conversion, which waits for more.
   ASSERT_TRUE(Eventually([&] {

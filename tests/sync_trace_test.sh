@@ -3,9 +3,11 @@
 # sees the program do it: on each road that renames the result into place
 # (a new destination, an existing one, a symbolic link's target, a
 # decryption), the folder that holds it is synced after the rename and
-# before the success line; the copy in place syncs the destination after
-# its last byte. Needs strace; the copy in place needs root (a file mounted
-# over cannot be renamed over).
+# before the success line; a folder that may be written but not read (a
+# drop box) has its file system synced through the result instead; the
+# copy in place syncs the destination after its last byte. Needs strace;
+# the drop box and the copy in place need root (to run as another user; a
+# file mounted over cannot be renamed over).
 #
 # Usage: sync_trace_test.sh VELMORA
 set -u
@@ -26,11 +28,15 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs the program on DIALOGUE under strace; the trace in trace.txt.
+# Runs the program on DIALOGUE under strace, through the command that
+# follows it where there is one (setpriv, to run as another user); the
+# trace in trace.txt.
 traced() {
-  printf "$1" | strace -f -qq -s 200 -o trace.txt \
-    -e trace=openat,rename,renameat,renameat2,fsync,fdatasync,pwrite64,write \
-    "$program" >out.txt 2>err.txt
+  local dialogue=$1
+  shift
+  printf "$dialogue" | strace -f -qq -s 200 -o trace.txt \
+    -e trace=openat,rename,renameat,renameat2,fsync,fdatasync,syncfs,pwrite64,write \
+    "$@" "$program" >out.txt 2>err.txt
 }
 
 # The line number in trace.txt of the first line after line AFTER that
@@ -81,6 +87,30 @@ row="a decryption"
 traced '4\nd/new.vel\nd/back.bin\n7\n1\n'
 renamed_then_synced back.bin
 [ "$(cat d/back.bin)" = plain ] || fail "not the plain bytes back"
+
+row="a drop box, a folder that may be written but not read"
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  chmod 755 "$work"
+  mkdir -m 0333 box
+  traced '3\nplain.bin\nbox/new.vel\n7\n1\n' setpriv --reuid=65534 --regid=65534 --clear-groups
+  renamed=$(line_of 0 "rename[a-z0-9]*\\(.*/new.vel\"\\) += 0")
+  opened=$(line_of "${renamed:-0}" "openat\\(AT_FDCWD, \"box/new.vel\", .* = [0-9]+$")
+  descriptor=
+  [ -n "$opened" ] && descriptor=$(sed -n "${opened}s/.* = \\([0-9]*\\)$/\\1/p" trace.txt)
+  synced=$(line_of "${opened:-0}" "syncfs\\(${descriptor:-x}\\) += 0")
+  said=$(line_of 0 "write\\(1, .*termine avec succes")
+  if [ -z "$renamed" ] || [ -z "$descriptor" ]; then
+    fail "no rename, or the result not opened after it: $(tail -3 out.txt) $(cat err.txt)"
+  elif [ -z "$synced" ] || [ -z "$said" ]; then
+    fail "its file system not synced through the result, or no success: $(tail -3 out.txt) $(cat err.txt)"
+  elif [ "$synced" -gt "$said" ]; then
+    fail "success said before the file system was synced"
+  fi
+  grep -q Erreur out.txt && fail "a failure said: $(cat err.txt)"
+  [ "$(ls box)" = new.vel ] || fail "the box holds: $(ls -A box)"
+else
+  echo "skipped $row: needs root to run as another user"
+fi
 
 row="the copy in place over a file mounted over"
 if [ "$(id -u)" = 0 ] && printf 'old content' >d/mounted.vel &&

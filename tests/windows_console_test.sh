@@ -170,14 +170,33 @@ EOF
   wait_for_end && [ "$(cat "$work/status")" = 0 ] || fail "did not end with 0"
 }
 
-# Types LINE and Enter; within 3 seconds, with nothing more typed, the
-# screen must show SHOWN and no longer GONE (when given): a wrong answer, a
-# text holding blanks or a missing file does not wait for another line.
+# The row the console's cursor is on.
+cursor_row() {
+  local y
+  y=$(tmux -L "$socket" display-message -p -t console '#{cursor_y}')
+  screen | sed -n "$((y + 1))p"
+}
+
+# Types LINE and Enter, as a person does once the prompt takes it: the
+# console shows what is typed only once the program reads its answer, so
+# Enter goes only after LINE shows at the cursor. Then, with nothing more
+# typed, the screen must show SHOWN and no longer GONE (when given): a
+# wrong answer, a text holding blanks or a missing file does not wait for
+# another line. Each wait is bounded by a minute, which only a failure
+# meets.
 line() {
   local typed=$1 shown=$2 gone=${3:-} deadline
   keys -l "$typed"
+  deadline=$((SECONDS + 60))
+  until [[ "$(cursor_row)" == *"$typed" ]]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      fail "'$typed' never showed as typed"
+      return 1
+    fi
+    sleep 0.1
+  done
   keys Enter
-  deadline=$((SECONDS + 3))
+  deadline=$((SECONDS + 60))
   until screen | grep -q -F -- "$shown" &&
       { [ -z "$gone" ] || ! screen | grep -q -F -- "$gone"; }; do
     if [ "$SECONDS" -ge "$deadline" ]; then
@@ -277,7 +296,8 @@ ctrl_c_during_a_conversion_into() {
   keys -l "$source"
   keys Enter
   keys -l "$destination"
-  keys Enter 1 Enter
+  # The existing destination is asked about: yes.
+  keys Enter o Enter 1 Enter
   # Each MiB is counted once the program has taken the one before: a pipe
   # holds far less.
   rm -f "$work/fed"
@@ -521,6 +541,76 @@ case_a_line_answers_its_prompt() {
     fail "the folder holds: $(ls "$folder")"
 }
 
+# The rows of the screen that show TEXT.
+count_of() { screen | grep -c -F -- "$1"; }
+
+# Waits until the screen shows TEXT on COUNT rows; false after 60 seconds.
+wait_for_count() {
+  local deadline=$((SECONDS + 60))
+  until [ "$(count_of "$1")" -ge "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# An existing file named as destination, typed or completed by Tab, is
+# asked about before the key: "n" asks for the destination again, "o"
+# replaces it.
+case_an_existing_file_is_asked_about() {
+  start
+  printf 'plain' >"$folder/plain.txt"
+  printf 'rapport' >"$folder/rapport"
+  local question="Le fichier rapport existe deja. Le remplacer ? (o/n)"
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 3 Enter
+  wait_for "a crypter" || { fail "no source prompt"; return; }
+  keys -l plain.txt
+  keys Enter
+  wait_for "au final" || { fail "the source did not open"; return; }
+  keys rap Tab
+  wait_for ">rapport" || { fail "Tab did not complete"; return; }
+  keys Enter
+  wait_for "$question" || { fail "no question"; return; }
+  keys n Enter
+  wait_for_count "au final" 2 || { fail "the destination not asked again"; return; }
+  [ "$(cat "$folder/rapport")" = rapport ] || fail "rapport changed after n"
+  keys -l rapport
+  keys Enter
+  wait_for_count "$question" 2 || { fail "no second question"; return; }
+  keys o Enter
+  wait_for "(chiffre ou nombre)" || { fail "no key prompt after o"; return; }
+  keys 7 Enter
+  wait_for "0)Menu - 1)Quitter" || { fail "no follow-up prompt"; return; }
+  [ "$(cat "$folder/rapport")" = wshpu ] || fail "rapport: $(cat "$folder/rapport")"
+}
+
+# The Caesar screen says to copy the result with CTRL + C: at its pause
+# that key ends the pause, never the program.
+case_ctrl_c_ends_the_pause() {
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 1 Enter 1 Enter abc Enter 3 Enter
+  wait_for "Appuyez sur une touche pour continuer..." || { fail "no pause"; return; }
+  keys C-c
+  wait_for "0)Menu - 1)Quitter" || { fail "Ctrl+C did not end the pause"; return; }
+  keys 1 Enter
+  wait_for_end || { fail "did not end"; return; }
+  [ "$(cat "$work/status")" = 0 ] || fail "status $(cat "$work/status")"
+}
+
+# An empty line at a prompt answers nothing: the prompt marker is written
+# again on the new row.
+case_an_empty_line_shows_the_prompt_again() {
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys Enter
+  wait_for_count ">" 2 || { fail "the prompt was not written again"; return; }
+  [ "$(screen | grep -v "^ *$" | tail -n 2 | tr '\n' ' ')" = "> > " ] ||
+    fail "not two prompts on the last rows"
+  keys 5 Enter
+  wait_for "0)Menu - 1)Quitter" || fail "the prompt did not take an answer"
+}
+
 # A name that Tab wrote in quotes, lengthened by typing after its closing
 # quote, as the command processor reads "Mes notes.pdf".vel.
 case_a_quoted_name_lengthened() {
@@ -576,7 +666,7 @@ copy_in_place_interrupted() {
   done
   start
   wait_for "   0) Quitter" || { fail "no main menu"; exec 7>&-; touch "$work/release"; return; }
-  keys 3 Enter src.fifo Enter dst.bin Enter 1 Enter
+  keys 3 Enter src.fifo Enter dst.bin Enter o Enter 1 Enter
   cat "$work/source" >&7
   wait_for "Cryptage..." || { fail "no conversion"; exec 7>&-; touch "$work/release"; return; }
   case $moment in
@@ -643,7 +733,8 @@ all_cases="first_screen_is_the_main_menu about_screen_replaces_the_menu
   accented_names_at_code_page_850 path_copied_as_path
   ctrl_c_keeps_an_accented_destination results_show_and_type_back
   a_name_no_code_page_holds tab_completes_file_names a_line_answers_its_prompt
-  a_quoted_name_lengthened ctrl_c_around_a_copy_in_place"
+  a_quoted_name_lengthened an_existing_file_is_asked_about ctrl_c_ends_the_pause
+  an_empty_line_shows_the_prompt_again ctrl_c_around_a_copy_in_place"
 for case_name in ${VELMORA_CONSOLE_CASES:-$all_cases}; do
   before_case=$((failures + skipped))
   rm -rf "$folder"

@@ -87,9 +87,9 @@ class ForwardingFileSystem : public FileSystem {
     const Status fault = Fault(__func__);
     return fault.ok() ? inner_.ApplyOwner(file, owner, group) : fault;
   }
-  Status SyncFolder(const char* folder) override {
+  Status SyncFolder(const char* folder, const char* file_in_it) override {
     const Status fault = Fault(__func__);
-    return fault.ok() ? inner_.SyncFolder(folder) : fault;
+    return fault.ok() ? inner_.SyncFolder(folder, file_in_it) : fault;
   }
   Status ListFolder(const char* folder, std::string_view prefix,
                     std::vector<FolderEntry>* entries) override {
@@ -125,6 +125,9 @@ class ForwardingFileSystem : public FileSystem {
   Status ReadLink(const char* path, std::string* target) override {
     const Status fault = Fault(__func__);
     return fault.ok() ? inner_.ReadLink(path, target) : fault;
+  }
+  bool HomeFolder(std::string_view user, std::string* folder) override {
+    return Fault(__func__).ok() && inner_.HomeFolder(user, folder);
   }
   std::vector<std::string> TemporaryFolders() override {
     if (!Fault(__func__).ok()) return {};  // no temporary folder at all

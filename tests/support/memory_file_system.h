@@ -32,6 +32,8 @@ class MemoryFileSystem final : public FileSystem {
  public:
   // What a test sets up and looks at.
   std::vector<std::string> temporary_folders;  // as TemporaryFolders gives
+  // As HomeFolder gives them: "" for the person running the program.
+  std::map<std::string, std::string> home_folders;
   unsigned umask = 022;
 
   // Nothing in it, no handle open: as new.
@@ -42,6 +44,7 @@ class MemoryFileSystem final : public FileSystem {
     files_.clear();
     handles_.clear();
     temporary_folders.clear();
+    home_folders.clear();
     umask = 022;
   }
 
@@ -330,7 +333,7 @@ class MemoryFileSystem final : public FileSystem {
     synced.durable = synced.bytes;
     return Status();
   }
-  Status SyncFolder(const char* folder) override {
+  Status SyncFolder(const char* folder, const char*) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     const std::string normal = Normal(folder);
     if (!FolderExists(normal)) return Fail("open", kNotFound);
@@ -410,6 +413,12 @@ class MemoryFileSystem final : public FileSystem {
     if (found->second.kind != Name::kLink) return Fail("readlink", kNoLink);
     *target = found->second.target;
     return Status();
+  }
+  bool HomeFolder(std::string_view user, std::string* folder) override {
+    const auto found = home_folders.find(std::string(user));
+    if (found == home_folders.end()) return false;
+    *folder = found->second;
+    return true;
   }
   std::vector<std::string> TemporaryFolders() override {
     return temporary_folders;
