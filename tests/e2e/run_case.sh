@@ -74,7 +74,9 @@ run() {
 }
 args=()
 [ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
-environment=()
+# A state folder of its own: what a copy in place keeps there is the
+# case's alone.
+environment=("XDG_STATE_HOME=$work/state")
 if [ -f "$case_dir/env" ]; then
   while IFS= read -r variable; do
     environment+=("${variable//@SCRATCH@/$scratch}")
