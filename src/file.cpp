@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "backup.h"
 #include "byte_pipeline.h"
 #include "input.h"
 #include "line_answer.h"
@@ -242,8 +243,20 @@ void ReportSuccess() {
   WriteLine("Cryptage fichier termine avec succes.");
 }
 
-// What both screens do first: the paths of an earlier screen are forgotten.
-void StartScreen(const char* title, std::string* source_path,
+// Says on standard error where each backup that a run left is: a power
+// cut or a kill during a copy in place. The person decides what becomes
+// of it; the program never removes or applies it.
+void SayLeftBackups(FileSystem& files) {
+  for (const LeftBackup& left : LeftBackups(files)) {
+    WriteErrorLine(
+        "velmora : une copie interrompue a laisse le contenu d'origine de " +
+        ShownOnError(left.destination) + " dans " + ShownOnError(left.backup));
+  }
+}
+
+// What both screens do first: the paths of an earlier screen are
+// forgotten, and backups left behind are said.
+void StartScreen(FileSystem& files, const char* title, std::string* source_path,
                  std::string* destination_path) {
   // English spelling, unlike the saw-tooth screen's "Initialisation...":
   // the screen text is kept as it is.
@@ -252,6 +265,7 @@ void StartScreen(const char* title, std::string* source_path,
   destination_path->clear();
   ClearScreen();
   ScreenHeader(1);
+  SayLeftBackups(files);
   WriteLine(title);
   WriteLine();
 }
@@ -259,7 +273,8 @@ void StartScreen(const char* title, std::string* source_path,
 }  // namespace
 
 void FileCrypte(FileSystem& files) {
-  StartScreen("Cryptage de fichier...", &NonCryptedFilePath, &CryptedFilePath);
+  StartScreen(files, "Cryptage de fichier...", &NonCryptedFilePath,
+              &CryptedFilePath);
   WriteLine("Indiquez le chemin COMPLET du fichier a crypter");
   FileInfo source_info;
   fp = AskSource(files, &NonCryptedFilePath, &source_info);
@@ -285,7 +300,7 @@ void FileCrypte(FileSystem& files) {
 }
 
 void FileDecrypte(FileSystem& files) {
-  StartScreen("Decryptage de fichier...", &CryptedFilePath,
+  StartScreen(files, "Decryptage de fichier...", &CryptedFilePath,
               &NonCryptedFilePath);
   WriteLine("Indiquez le chemin COMPLET du fichier deja crypte");
   FileInfo source_info;

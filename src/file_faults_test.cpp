@@ -137,11 +137,15 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
             EXPECT_TRUE(ReadAll(destination_) == kOld) << "neither old nor new";
           }
         }
-        // Where files keep their names to the end, a removal that fails
-        // leaves that one file: the file system would not remove it.
+        // Where files keep their names to the end, or a backup is kept in
+        // the state folder, a removal that fails leaves that one file: the
+        // file system would not remove it.
+        const bool copies =
+            road.existing && (road.folder_refuses || road.rename_refused);
         const std::size_t allowed =
-            road.unnamed_unreadable && call == "Remove" ? 1 : 0;
-        std::size_t strays = Listing(tmp_).size() + Listing(full_).size();
+            (road.unnamed_unreadable || copies) && call == "Remove" ? 1 : 0;
+        std::size_t strays = Listing(tmp_).size() + Listing(full_).size() +
+                             Listing(state_).size();
         for (const std::string& name : Listing(near_)) {
           if (listing.count(name) == 0) ++strays;
         }

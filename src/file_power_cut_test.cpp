@@ -1,9 +1,11 @@
 // The power cut after each file-system call of the file work, on every road
 // a result takes: what the disk then holds (what was synced, and any part
 // of what was not) must be the old destination or the whole result, a new
-// one absent or whole, but for the copy in place's own window; the source
-// is unchanged; nothing is left beside the destination but a staged file's
-// hidden name; and once success is said, the result survives every cut.
+// one absent or whole, but for the copy in place's own window, where the
+// old content is whole in a backup in the state folder that the next run
+// names; the source is unchanged; nothing is left beside the destination
+// but a staged file's hidden name; and once the run has said how it went,
+// the result survives every cut and no backup is left.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "backup.h"
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
 #include "memory_file_system.h"
+#include "path_names.h"
 #include "replace_fixture.h"
 
 namespace velmora {
@@ -81,6 +85,25 @@ class PowerCutTest : public ReplaceTest,
       EXPECT_EQ(after.Contents(far_ + "/other.vel"), kOld)
           << how << ": the other name changed";
     }
+    after.state_folder = state_ + "/";
+    const std::vector<LeftBackup> backups = LeftBackups(after);
+    for (const LeftBackup& left : backups) {
+      EXPECT_EQ(after.Contents(left.backup), kOld)
+          << how << ": a backup without the whole old content";
+      // Its record cut off: named by the file name it tells.
+      if (left.destination != BackedUpName(left.backup)) {
+        EXPECT_EQ(left.destination, HolderPath()) << how;
+      }
+    }
+    backups_left_ += backups.size();
+    for (const std::string& name : after.Listing(state_)) {
+      const bool hidden_staged =
+          name.find(".velmora-") != std::string::npos && name[0] == '.';
+      EXPECT_TRUE(hidden_staged || !BackedUpName(name).empty() ||
+                  !BackedUpName(name.substr(0, name.size() - 7) + ".sauvegarde")
+                       .empty())
+          << how << ": left in the state folder: " << name;
+    }
     for (const std::string& folder : {near_, far_, tmp_}) {
       for (const std::string& name : after.Listing(folder)) {
         const bool before = (folder == near_ && near_before_.count(name)) ||
@@ -97,11 +120,14 @@ class PowerCutTest : public ReplaceTest,
     if (holder == kOld && after.Index(HolderPath()) != 0) return Found::kOld;
     if (holder == result) return Found::kNew;
     if (after.Index(HolderPath()) == 0) return Found::kAbsent;
+    EXPECT_FALSE(backups.empty()) << how << ": a mix, and no backup named";
     return Found::kMixed;
   }
 
-  // Every kind of cut now: what each left.
+  // Every kind of cut now: what each left; backups_left_ counts the
+  // backups they left.
   std::set<Found> EveryCut(const std::string& when) {
+    backups_left_ = 0;
     std::set<Found> found = {Cut(CutKeeps::kNothing, 0, when),
                              Cut(CutKeeps::kEverything, 0, when)};
     for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -109,6 +135,8 @@ class PowerCutTest : public ReplaceTest,
     }
     return found;
   }
+
+  std::size_t backups_left_ = 0;
 };
 
 TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
@@ -151,8 +179,10 @@ TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
   const auto [screen, status] = EncryptThrough(faulty, source_);
   std::cerr.rdbuf(saved);
 
-  // Once the run has said how it went, every cut leaves what it said.
+  // Once the run has said how it went, every cut leaves what it said, and
+  // no backup.
   const std::set<Found> at_end = EveryCut("cut once the run has ended");
+  EXPECT_EQ(backups_left_, 0u) << "a backup left once the run has ended";
   if (road.failing_write_at > 0) {
     EXPECT_NE(screen, kSuccess);
     EXPECT_EQ(at_end, std::set<Found>{Found::kOld}) << "the old content lost";

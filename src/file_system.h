@@ -174,6 +174,21 @@ class FileSystem {
   // user, or a platform that reads "~" as a character (Windows).
   virtual bool HomeFolder(std::string_view user, std::string* folder) = 0;
 
+  // The folder where a run keeps what must outlive it, ending with a
+  // separator: POSIX $XDG_STATE_HOME/velmora/ (XDG_STATE_HOME absolute),
+  // else ~/.local/state/velmora/; Windows %LOCALAPPDATA%\velmora\. Empty
+  // where there is none (no home folder). It may not exist yet.
+  virtual std::string StateFolder() = 0;
+
+  // Makes the folder `path`, its parent existing: its owner's alone (POSIX
+  // 0700; Windows, as the rules of its parent give it). Fails with
+  // Cause::kExists where anything has that name.
+  virtual Status MakeFolder(const char* path) = 0;
+
+  // `path` from the root: a relative one joined to the current folder,
+  // links and "." or ".." left as they are.
+  virtual std::string FullPath(const char* path) = 0;
+
   // The folders for temporary files, in the order to try them, each ending
   // with a separator: TMPDIR when set, then /tmp (Windows: the user's
   // temporary folder).
@@ -243,6 +258,9 @@ class SystemFileSystem final : public FileSystem {
   Status Remove(const char* path) override;
   Status ReadLink(const char* path, std::string* target) override;
   bool HomeFolder(std::string_view user, std::string* folder) override;
+  std::string StateFolder() override;
+  Status MakeFolder(const char* path) override;
+  std::string FullPath(const char* path) override;
   std::vector<std::string> TemporaryFolders() override;
   unsigned NewFilePermissions(const char* folder, unsigned requested) override;
   Status OpenAgain(FileHandle file, const char* path,

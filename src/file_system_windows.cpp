@@ -16,24 +16,6 @@ namespace velmora {
 
 namespace {
 
-// `name` as a full path, for the calls that want one; as it is where it
-// cannot be made one.
-std::wstring FullName(const char* name) {
-  const std::wstring wide = Wide(name);
-  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return wide;
-  std::wstring full(size, L'\0');
-  const DWORD length =
-      GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return wide;
-  full.resize(length);
-  return full;
-}
-
-Status Made(const char* call, BOOL done) {
-  return done ? Status() : Failed(call);
-}
-
 // An open that failed: a folder refuses to open as a file with "access
 // denied", which is not the user's permission.
 Status OpenFailed(const char* path) {

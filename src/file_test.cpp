@@ -209,6 +209,43 @@ TEST_F(FileScreenTest, NothingIsAskedOfWhatWouldNotReplaceAFile) {
   }
 }
 
+// A backup that a run left (a power cut, a kill during a copy in place) is
+// said on standard error at the start of each file screen, after its header
+// and before its first question, with the destination its record names;
+// the program leaves it where it is.
+TEST_F(FileScreenTest, ABackupLeftBehindIsSaidAtTheStartOfEachFileScreen) {
+  Prepare(kExisting);
+  for (const std::string& folder :
+       {home_ + "/.local", home_ + "/.local/state", state_}) {
+    memory_.AddFolder(folder);
+  }
+  const std::string backup = state_ + "/out.vel.k3x9qa.sauvegarde";
+  memory_.WriteFile(backup, kOld);
+  memory_.WriteFile(state_ + "/out.vel.k3x9qa.chemin", destination_ + "\n");
+  const std::string missing = near_ + "/none.bin";
+  EXPECT_EQ(Run("3\n" + missing + "\n0\n4\n" + missing + "\n1\n", true), 2);
+  const std::string said =
+      "velmora : une copie interrompue a laisse le contenu d'origine de " +
+      destination_ + " dans " + backup + "\n";
+  const std::string reason =
+      "velmora : " + missing + " : fichier introuvable\n";
+  EXPECT_EQ(terminal_.error, said + reason + said + reason);
+  ASSERT_EQ(terminal_.error_at.size(), 4u);
+  const std::string header =
+      "---------------------------\nVelmora 1.3 by Tandrel\n"
+      "---------------------------\n\n";
+  for (const std::size_t at : {terminal_.error_at[0], terminal_.error_at[2]}) {
+    ASSERT_GE(at, header.size());
+    EXPECT_EQ(terminal_.log.substr(at - header.size(), header.size()), header)
+        << "not said after the header";
+    EXPECT_EQ(terminal_.log.substr(at, 9),
+              at == terminal_.error_at[0] ? "Cryptage " : "Decryptag")
+        << "not said before the first question";
+  }
+  EXPECT_EQ(ReadAll(backup), kOld);
+  EXPECT_EQ(Listing(state_).size(), 2u);
+}
+
 }  // namespace
 }  // namespace replace_testing
 

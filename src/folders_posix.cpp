@@ -1,5 +1,6 @@
 // POSIX side of the file system's calls on folders: listing one for Tab,
-// writing its names through to the disk, and finding home folders.
+// writing its names through to the disk, making one, and finding home
+// folders, the state folder and a path from the root.
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -112,6 +113,38 @@ bool SystemFileSystem::HomeFolder(std::string_view user, std::string* folder) {
   }
   folder->assign(found->pw_dir);
   return true;
+}
+
+std::string SystemFileSystem::StateFolder() {
+  // As the XDG base directories have it: a relative XDG_STATE_HOME is
+  // ignored.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string folder;
+  if (state != nullptr && state[0] == '/') {
+    folder = state;
+  } else if (!HomeFolder("", &folder)) {
+    return std::string();
+  } else {
+    folder += "/.local/state";
+  }
+  return folder + "/velmora/";
+}
+
+Status SystemFileSystem::MakeFolder(const char* path) {
+  return Retried([&] { return mkdir(path, 0700); }) == 0 ? Status()
+                                                         : Failed("mkdir");
+}
+
+std::string SystemFileSystem::FullPath(const char* path) {
+  if (path[0] == '/') return path;
+  std::vector<char> folder(4096);
+  while (getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE || folder.size() > (std::size_t{1} << 20)) return path;
+    folder.resize(folder.size() * 2);
+  }
+  std::string full = folder.data();
+  if (full.back() != '/') full += '/';
+  return full + path;
 }
 
 }  // namespace velmora

@@ -1,8 +1,10 @@
 // Windows side of the file system's calls on folders: listing one for
-// Tab, and writing its names through to the disk. "~" is a character of a
+// Tab, writing its names through to the disk, making one, and finding the
+// state folder and a path from the root. "~" is a character of a
 // name there: no home folder is read from it.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,23 @@ Status SystemFileSystem::SyncFolder(const char* folder,
 
 bool SystemFileSystem::HomeFolder(std::string_view, std::string*) {
   return false;
+}
+
+std::string SystemFileSystem::StateFolder() {
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  if (local == nullptr || local[0] == L'\0') return std::string();
+  std::string folder = Utf8(local);
+  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder + "velmora\\";
+}
+
+Status SystemFileSystem::MakeFolder(const char* path) {
+  return Made("CreateDirectoryW",
+              CreateDirectoryW(Wide(path).c_str(), nullptr));
+}
+
+std::string SystemFileSystem::FullPath(const char* path) {
+  return Utf8(FullName(path));
 }
 
 }  // namespace velmora

@@ -45,6 +45,25 @@ inline Status Failed(const char* call) {
   return Status::SystemError(call, static_cast<int>(error), CauseOf(error));
 }
 
+// A call that returns whether it succeeded, as the file work's Status.
+inline Status Made(const char* call, BOOL done) {
+  return done ? Status() : Failed(call);
+}
+
+// `name` as a full path, for the calls that want one; as it is where it
+// cannot be made one.
+inline std::wstring FullName(const char* name) {
+  const std::wstring wide = Wide(name);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return wide;
+  full.resize(length);
+  return full;
+}
+
 // Every other opener may read, write, rename and delete.
 inline constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

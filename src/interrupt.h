@@ -11,8 +11,9 @@
 
 namespace velmora {
 
-// While armed, an ending signal removes its path. Two may be armed at once
-// (a staged result and a backup).
+// While armed, an ending signal removes its path. Four may be armed at once
+// (a staged result, a backup and its record, one of them under a hidden
+// name and its own while it is renamed).
 class RemoveOnInterrupt {
  public:
   RemoveOnInterrupt() = default;
@@ -57,7 +58,7 @@ void EraseOnInterrupt(bool shown);
 // and a second ending signal waits for the first to end the process.
 bool ClaimInterruptCleanup();
 // How many files an ending signal may have to remove.
-constexpr int kRemoveSlots = 2;
+constexpr int kRemoveSlots = 4;
 // The file to remove in `slot`, or nullptr.
 const char* PathToRemoveOnInterrupt(int slot);
 // Whether a progress line is shown.

@@ -82,8 +82,8 @@ TEST(NameCycle, TabWritesTheNamesThatFitInOrderRoundAndRound) {
 // why.
 TEST(NameCycle, CyclesTheNamesTheFileSystemLists) {
   MemoryFileSystem memory;
-  memory.MakeFolder("docs");
-  memory.MakeFolder("docs/Mes archives");
+  memory.AddFolder("docs");
+  memory.AddFolder("docs/Mes archives");
   memory.WriteFile("docs/rapport_2025.txt", "");
   memory.WriteFile("docs/Rapport_2024.txt", "");
   FaultyFileSystem files(memory);

@@ -109,8 +109,8 @@ TEST(PathCompletionTest, SeveralNamesCompleteAsFarAsTheyAgreeAndAreListed) {
 TEST(PathCompletionTest, CompletesFromTheFolderAsTheFileSystemListsIt) {
   MemoryFileSystem memory;
   memory.WriteFile("plain.txt", "");
-  memory.MakeFolder("docs");
-  memory.MakeFolder("docs/archives");
+  memory.AddFolder("docs");
+  memory.AddFolder("docs/archives");
   memory.WriteFile("docs/rapport final.txt", "");
   memory.SymbolicLink("docs/vers", "archives");
   memory.WriteFile("docs/vers.txt", "");
@@ -155,8 +155,8 @@ TEST(PathCompletionTest, CompletesFromTheFolderAsTheFileSystemListsIt) {
 // written escaped, so that it never reads back as a home folder.
 TEST(PathCompletionTest, ATildeIsTheHomeFolderAndStaysAsTyped) {
   MemoryFileSystem memory;
-  memory.MakeFolder("/home/moi");
-  memory.MakeFolder("/home/moi/Documents");
+  memory.AddFolder("/home/moi");
+  memory.AddFolder("/home/moi/Documents");
   memory.WriteFile("~notes", "");
   memory.home_folders = {{"", "/home/moi"}};
   FaultyFileSystem files(memory);

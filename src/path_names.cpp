@@ -34,15 +34,57 @@ std::string FinalTarget(FileSystem& files, const char* path) {
   return current;
 }
 
+namespace {
+
+// The length of the letters and digits a name draws.
+constexpr std::size_t kDrawnLength = 6;
+constexpr std::string_view kRecordSuffix = ".chemin";
+
+// Six letters and digits drawn from `random`, lowest first.
+std::string Drawn(unsigned random) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string drawn;
+  for (std::size_t i = 0; i < kDrawnLength; ++i, random /= 36) {
+    drawn += kLetters[random % 36];
+  }
+  return drawn;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         text.substr(text.size() - end.size()) == end;
+}
+
+}  // namespace
+
 std::string TemporaryName(const std::string& folder,
                           const std::string& final_path, unsigned random) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = folder;
-  name += '.';
-  name.append(final_path, Folder(final_path).size());
-  name += ".velmora-";
-  for (int i = 0; i < 6; ++i, random /= 36) name += kLetters[random % 36];
-  return name;
+  return folder + "." + final_path.substr(Folder(final_path).size()) +
+         ".velmora-" + Drawn(random);
+}
+
+std::string BackupName(const std::string& folder, const std::string& final_path,
+                       unsigned random) {
+  return folder + final_path.substr(Folder(final_path).size()) + "." +
+         Drawn(random) + std::string(kBackupSuffix);
+}
+
+std::string RecordName(std::string_view backup) {
+  if (EndsWith(backup, kBackupSuffix)) {
+    backup.remove_suffix(kBackupSuffix.size());
+  }
+  return std::string(backup) + std::string(kRecordSuffix);
+}
+
+std::string BackedUpName(std::string_view backup) {
+  backup.remove_prefix(Folder(backup).size());
+  const std::size_t drawn = kDrawnLength + 1;  // with its dot
+  if (!EndsWith(backup, kBackupSuffix) ||
+      backup.size() <= kBackupSuffix.size() + drawn) {
+    return std::string();
+  }
+  return std::string(
+      backup.substr(0, backup.size() - kBackupSuffix.size() - drawn));
 }
 
 }  // namespace velmora

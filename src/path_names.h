@@ -33,6 +33,22 @@ std::string FinalTarget(FileSystem& files, const char* path);
 std::string TemporaryName(const std::string& folder,
                           const std::string& final_path, unsigned random);
 
+// The name, in `folder` (ending with a separator), of the backup of
+// `final_path`'s old content kept while it is copied over in place: its
+// base name, six letters and digits drawn from `random`, and the suffix
+// kBackupSuffix: "folder/rapport.txt.k3x9qa.sauvegarde".
+inline constexpr std::string_view kBackupSuffix = ".sauvegarde";
+std::string BackupName(const std::string& folder, const std::string& final_path,
+                       unsigned random);
+
+// The record beside the backup `backup`, which names its destination in
+// full: "folder/rapport.txt.k3x9qa.chemin".
+std::string RecordName(std::string_view backup);
+
+// The file name that the name of the backup `backup` tells: "rapport.txt"
+// for "folder/rapport.txt.k3x9qa.sauvegarde"; empty for no backup's name.
+std::string BackedUpName(std::string_view backup);
+
 }  // namespace velmora
 
 #endif  // VELMORA_PATH_NAMES_H_

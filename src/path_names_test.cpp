@@ -33,6 +33,20 @@ TEST(PathNamesTest, ATemporaryNameIsHiddenAndSaysWhoseItIs) {
             "/tmp/.x.velmora-99999a");
 }
 
+// A backup is named after the destination's file, with its record beside
+// it, and its name tells that file again; no other name is a backup's.
+TEST(PathNamesTest, ABackupsNameTellsItsDestinationsFile) {
+  const std::string backup = BackupName("/s/velmora/", "far/out.vel", 1);
+  EXPECT_EQ(backup, "/s/velmora/out.vel.baaaaa.sauvegarde");
+  EXPECT_EQ(RecordName(backup), "/s/velmora/out.vel.baaaaa.chemin");
+  EXPECT_EQ(BackedUpName(backup), "out.vel");
+  EXPECT_EQ(BackedUpName("/s/a.b.c.k3x9qa.sauvegarde"), "a.b.c");
+  for (const char* other : {"/s/out.vel.baaaaa.chemin", "/s/.sauvegarde",
+                            "/s/baaaaa.sauvegarde", "/s/out.vel"}) {
+    EXPECT_EQ(BackedUpName(other), "") << other;
+  }
+}
+
 // "~" and "~name" read as the home folders that the file system knows;
 // as typed where it knows none.
 TEST(PathNamesTest, AHomeFolderTakesThePlaceOfItsTilde) {

@@ -119,6 +119,38 @@ Status NameStaged(FileSystem& files, StagedFile* staged) {
   });
 }
 
+Status NameStagedAs(FileSystem& files, StagedFile* staged,
+                    const std::function<std::string(unsigned)>& name_of) {
+  static std::random_device random;
+  Status made;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = name_of(random());
+    FileInfo there;
+    if (files.DescribePath(name.c_str(), &there).ok()) {
+      made = Status::Refused(Cause::kExists);
+      continue;
+    }
+    // The hidden name, if any, stays armed until it is gone.
+    RemoveOnInterrupt hidden;
+    if (!staged->path.empty()) hidden.Arm(staged->path);
+    staged->cleanup.Arm(name);
+    made = staged->path.empty()
+               ? files.NameUnnamed(staged->file.get(), name.c_str())
+               : files.Rename(staged->path.c_str(), name.c_str());
+    if (made.ok()) {
+      staged->path = std::move(name);
+      return made;
+    }
+    if (staged->path.empty()) {
+      staged->cleanup.Disarm();
+    } else {
+      staged->cleanup.Arm(staged->path);
+    }
+    if (made.cause() != Cause::kExists) return made;
+  }
+  return made;
+}
+
 void DiscardStaged(FileSystem& files, StagedFile* staged) {
   static_cast<void>(staged->file.Close());
   if (!staged->path.empty()) {

@@ -55,6 +55,13 @@ Status StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
 // renamed; succeeds at once when it has one.
 Status NameStaged(FileSystem& files, StagedFile* staged);
 
+// Gives a complete staged file a name of its own in its folder, one that
+// `name_of` makes from a random number and that nothing has yet: an
+// unnamed file is linked to it at once, a named one renamed. It stays
+// armed for removal under that name, and under its hidden one until then.
+Status NameStagedAs(FileSystem& files, StagedFile* staged,
+                    const std::function<std::string(unsigned)>& name_of);
+
 // Closes a complete staged file that has a name, before it is renamed into
 // place: a system that will not put a file open for writing in another's
 // place (Windows, and its replace-file call) does it then too, and a close

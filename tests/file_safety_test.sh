@@ -32,6 +32,8 @@ cleanup() {
 trap cleanup EXIT
 chmod 755 "$work"
 cd "$work"
+# Backups that runs killed here leave stay here.
+export XDG_STATE_HOME=$work/state
 
 failures=0
 skipped=0
@@ -352,6 +354,65 @@ group_killed() {
     skip "needs strace"
   fi
 
+  row="SIGKILL during a copy in place, then the next run"
+  if can_slow_down; then
+    # A folder that allows the run no new file: root runs it as nobody,
+    # anyone else in a folder of mode 555. Blocks of 256 KiB: 16 converted
+    # into the temporary folder, 4 of the old content backed up in the
+    # state folder, then 16 copied over the destination; or the end.
+    local state=$work/state as=self folder_mode=555
+    if root; then
+      as=other
+      folder_mode=755
+    fi
+    for blocks in 26 30 34 end; do
+      fresh "$folder_mode" $((4 << 20))
+      rm -rf "$state"
+      mkdir -m 700 "$state"
+      root && chown 65534:65534 "$state"
+      chmod u+w room
+      head -c $((1 << 20)) /dev/urandom >room/out.vel
+      chmod 666 room/out.vel
+      chmod "$folder_mode" room
+      cp room/out.vel old
+      if [ "$as" = other ]; then
+        XDG_STATE_HOME=$state TMPDIR=$work/tmp interrupted_run "$blocks" \
+          write,pwrite64 KILL setpriv --reuid=65534 --regid=65534 \
+          --clear-groups "$program"
+      else
+        XDG_STATE_HOME=$state TMPDIR=$work/tmp interrupted_run "$blocks" \
+          write,pwrite64 KILL "$program"
+      fi
+      local backups=("$state"/velmora/*.sauvegarde)
+      if [ "$blocks" = end ]; then
+        [ "$status" = 0 ] || fail "status $status"
+        cmp -s room/out.vel expected || fail "not the new content"
+        [ -z "$(names_in "$state/velmora")" ] ||
+          fail "left in the state folder: $(names_in "$state/velmora")"
+      elif [ ! -e "${backups[0]}" ]; then
+        fail "after $blocks blocks: no backup (status $status)"
+      else
+        cmp -s "${backups[0]}" old || fail "after $blocks blocks: the backup is not the old content"
+        [ "$(cat "${backups[0]%.sauvegarde}.chemin")" = "$work/room/out.vel" ] ||
+          fail "after $blocks blocks: the record says: $(cat "${backups[0]%.sauvegarde}.chemin")"
+        cmp -s room/out.vel old || cmp -s room/out.vel expected ||
+          echo "  after $blocks blocks the destination is part old, part new, as a kill leaves it"
+        # The next run names it at its file screen, and leaves it.
+        printf '3\nnulle-part\n1\n' |
+          XDG_STATE_HOME=$state as_user "$as" "$program" >/dev/null 2>next.err
+        grep -q -x -F "velmora : une copie interrompue a laisse le contenu d'origine de $work/room/out.vel dans ${backups[0]}" next.err ||
+          fail "after $blocks blocks, the next run said: $(cat next.err)"
+        [ -e "${backups[0]}" ] || fail "the next run removed the backup"
+      fi
+      chmod u+w room
+      rm -f next.err
+      nothing_left "out.vel plain.bin "
+    done
+    rm -rf old dialogue "$state"
+  else
+    skip "needs strace"
+  fi
+
   row="two SIGINTs together, two threads at work"
   if [ "$(nproc)" -ge 2 ] && can_slow_down; then
     for blocks in 0 2 6 10 14 end; do
@@ -621,7 +682,12 @@ group_copy() {
     [ -n "$kept" ] && [ "$(cat "$kept" 2>/dev/null)" = "old content" ] ||
       fail "the old content is not kept where the line says: $(cat err.txt)"
     [ "$(wc -l <err.txt)" = 1 ] || fail "standard error: $(cat err.txt)"
-    [ "$(ls -A tmp)" = "$(basename "$kept")" ] || fail "in the temporary folder: $(ls -A tmp)"
+    # Kept in the state folder, with the record of its destination.
+    [ "${kept%/*}" = "$XDG_STATE_HOME/velmora" ] || fail "kept in ${kept%/*}"
+    [ "$(cat "${kept%.sauvegarde}.chemin" 2>/dev/null)" = "$work/room/out.vel" ] ||
+      fail "no record of the destination beside the backup"
+    [ -z "$(ls -A tmp)" ] || fail "in the temporary folder: $(ls -A tmp)"
+    rm -rf "$XDG_STATE_HOME"
     [ "$(names_in room)" = "out.vel plain.bin " ] || fail "left beside it: $(names_in room)"
     unmount_destination
   else
@@ -640,6 +706,12 @@ group_copy() {
       delay="$writes blocks copied"
       [ "$(names_in room)" = "out.vel plain.bin " ] ||
         fail "after $delay, left beside it: $(names_in room)"
+      for backup in "$XDG_STATE_HOME"/velmora/*.sauvegarde; do
+        [ -e "$backup" ] || continue
+        [ "$(cat "$backup")" = "old content" ] ||
+          fail "after $delay, a backup without the old content"
+      done
+      rm -rf "$XDG_STATE_HOME"
       unmount_destination
     done
     rm -f dialogue

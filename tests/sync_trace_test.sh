@@ -5,7 +5,9 @@
 # decryption), the folder that holds it is synced after the rename and
 # before the success line; a folder that may be written but not read (a
 # drop box) has its file system synced through the result instead; the
-# copy in place syncs the destination after its last byte. Needs strace;
+# copy in place syncs its backup and the state folder that holds it
+# before its first write into the destination, and the destination after
+# its last byte. Needs strace;
 # the drop box and the copy in place need root (to run as another user; a
 # file mounted over cannot be renamed over).
 #
@@ -22,6 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work" || exit 1
+# The state folder where a copy in place keeps its backup.
+export XDG_STATE_HOME=$work/state
 failures=0
 fail() {
   echo "FAIL $row: $*" >&2
@@ -35,7 +39,7 @@ traced() {
   local dialogue=$1
   shift
   printf "$dialogue" | strace -f -qq -s 200 -o trace.txt \
-    -e trace=openat,rename,renameat,renameat2,fsync,fdatasync,syncfs,pwrite64,write \
+    -e trace=openat,rename,renameat,renameat2,linkat,fsync,fdatasync,syncfs,pwrite64,write \
     "$@" "$program" >out.txt 2>err.txt
 }
 
@@ -128,6 +132,24 @@ if [ "$(id -u)" = 0 ] && printf 'old content' >d/mounted.vel &&
     [ -n "$written" ] || fail "nothing copied over in place"
     [ -n "$synced" ] && [ -n "$said" ] && [ "$synced" -lt "$said" ] ||
       fail "the destination not synced after its last byte, before success"
+    # The backup, made in the state folder, and that folder: both synced
+    # before the first write into the destination.
+    first=$(line_of 0 "pwrite64\\($descriptor, ")
+    state=$XDG_STATE_HOME/velmora
+    made=$(line_of 0 "openat\\(AT_FDCWD, \"$state/?\", [^)]*O_TMPFILE.* = [0-9]+$")
+    backup=
+    [ -n "$made" ] && backup=$(sed -n "${made}s/.* = \\([0-9]*\\)$/\\1/p" trace.txt)
+    backed_up=$(line_of "${made:-0}" "fsync\\(${backup:-x}\\) += 0")
+    opened=$(line_of "${backed_up:-0}" "openat\\(AT_FDCWD, \"$state/?\", .*O_DIRECTORY.* = [0-9]+$")
+    folder=
+    [ -n "$opened" ] && folder=$(sed -n "${opened}s/.* = \\([0-9]*\\)$/\\1/p" trace.txt)
+    folder_synced=$(line_of "${opened:-0}" "fsync\\(${folder:-x}\\) += 0")
+    if [ -z "$backed_up" ] || [ -z "$folder_synced" ] || [ -z "$first" ]; then
+      fail "no backup synced in $state, or its folder not synced after it"
+    elif [ "$backed_up" -gt "$first" ] || [ "$folder_synced" -gt "$first" ]; then
+      fail "the destination written before its backup was on the disk"
+    fi
+    [ -z "$(ls -A "$state")" ] || fail "left in the state folder: $(ls -A "$state")"
   fi
   umount "$mounted"
   mounted=

@@ -67,12 +67,18 @@ new_session() {
 
 # Starts the program in a fresh pane, in an empty folder unless kept,
 # under the locale LOCALE (C.UTF-8 unless set), which gives the console its
-# code pages; its standard error to ERRORS where that is set.
+# code pages; its standard error to ERRORS where that is set. With SLOWED
+# set, under strace: each write at an offset (a copy in place's) is made
+# 20 ms later and listed in $work/calls.
 start() {
-  rm -f "$work/status"
+  rm -f "$work/status" "$work/calls"
   mkdir -p "$folder"
+  local slowed=
+  if [ -n "${SLOWED:-}" ]; then
+    slowed="strace -f -qq -o '$work/calls' -e trace=pwrite64 -e inject=pwrite64:delay_enter=20ms"
+  fi
   new_session console 80 25 \
-    "cd '$folder' && $locale_path LANG=${LOCALE:-C.UTF-8} '$wine' '$exe' ${ERRORS:+2>'$ERRORS'}; echo \$? > '$work/status'; sleep 3600"
+    "cd '$folder' && $locale_path LANG=${LOCALE:-C.UTF-8} $slowed '$wine' '$exe' ${ERRORS:+2>'$ERRORS'}; echo \$? > '$work/status'; sleep 3600"
 }
 
 # The console's code page under LOCALE, as wine's command processor says.
@@ -637,6 +643,28 @@ case_a_quoted_name_lengthened() {
 # PATH as the Windows programs under wine name it.
 windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
+# Holds FILE open as another program may, letting it be written but not
+# replaced, until $work/release appears; $holder is its process. False
+# when it never held it.
+hold() {
+  rm -f "$work/ready" "$work/release"
+  "$wine" "$hold_open" "$(windows_path "$1")" \
+    "$(windows_path "$work/ready")" "$(windows_path "$work/release")" \
+    >/dev/null 2>&1 7>&- 9>&- &
+  holder=$!
+  local deadline=$((SECONDS + 60))
+  until [ -e "$work/ready" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# Lets the held file go, and waits for its holder to end.
+let_go() {
+  touch "$work/release"
+  wait "$holder" 2>/dev/null
+}
+
 # Ctrl+C at moments around the end of a conversion whose result is copied
 # over the destination in place: the source, a FIFO, gives 32 MiB and then
 # waits; MOMENT seconds after it is closed, and so ends, Ctrl+C is pressed
@@ -644,10 +672,11 @@ windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 # program that lets it be written but not replaced, so that the result must
 # be copied over it in place. Whenever the interruption is taken, the
 # destination is wholly old, with the line that says so, or wholly new,
-# with none; no backup or staged file is left. With ERRORS set, standard
-# error is a full pipe that nobody reads: the program ends all the same.
+# with none; no backup or staged file is left, in the temporary folder TEMP
+# or the state folder STATE. With ERRORS set, standard error is a full
+# pipe that nobody reads: the program ends all the same.
 copy_in_place_interrupted() {
-  local moment=$1 temp=$2 backups outcome
+  local moment=$1 temp=$2 state=$3 backups outcome
   rm -rf "$folder"
   mkdir -p "$folder"
   head -c $((32 << 20)) /dev/urandom >"$work/source"
@@ -655,28 +684,20 @@ copy_in_place_interrupted() {
   mkfifo "$folder/src.fifo"
   exec 7<>"$folder/src.fifo"  # a writer from the start, closed to end it
   printf 'old content\n' >"$folder/dst.bin"
-  rm -f "$work/ready" "$work/release" "$temp"/.dst.bin.velmora-*
-  "$wine" "$hold_open" "$(windows_path "$folder/dst.bin")" \
-    "$(windows_path "$work/ready")" "$(windows_path "$work/release")" \
-    >/dev/null 2>&1 7>&- 9>&- &
-  local holder=$! deadline=$((SECONDS + 60))
-  until [ -e "$work/ready" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || { fail "the holder never held"; exec 7>&-; return; }
-    sleep 0.05
-  done
+  rm -f "$temp"/.dst.bin.velmora-*
+  hold "$folder/dst.bin" || { fail "the holder never held"; exec 7>&-; return; }
   start
-  wait_for "   0) Quitter" || { fail "no main menu"; exec 7>&-; touch "$work/release"; return; }
+  wait_for "   0) Quitter" || { fail "no main menu"; exec 7>&-; let_go; return; }
   keys 3 Enter src.fifo Enter dst.bin Enter o Enter 1 Enter
   cat "$work/source" >&7
-  wait_for "Cryptage..." || { fail "no conversion"; exec 7>&-; touch "$work/release"; return; }
+  wait_for "Cryptage..." || { fail "no conversion"; exec 7>&-; let_go; return; }
   case $moment in
     -*) keys C-c; sleep "${moment#-}"; exec 7>&- ;;
     *) exec 7>&-; sleep "$moment"; keys C-c ;;
   esac
-  wait_for_end || { fail "not ended by Ctrl+C"; exec 7>&-; touch "$work/release"; return; }
+  wait_for_end || { fail "not ended by Ctrl+C"; exec 7>&-; let_go; return; }
   exec 7>&-
-  touch "$work/release"
-  wait "$holder" 2>/dev/null
+  let_go
   [ "$(cat "$work/status")" = 58 ] || fail "status $(cat "$work/status")"
   if cmp -s "$folder/dst.bin" "$work/expected"; then
     outcome="the new content"
@@ -692,19 +713,30 @@ copy_in_place_interrupted() {
   backups=$(compgen -G "$temp/.dst.bin.velmora-*")
   [ -z "$backups" ] || fail "left in the temporary folder: $backups"
   rm -f "$temp"/.dst.bin.velmora-*
+  backups=$(compgen -G "$state/*")
+  [ -z "$backups" ] || fail "left in the state folder: $backups"
+  rm -rf "$state"
   [ "$(ls -A "$folder" | tr '\n' ' ')" = "dst.bin src.fifo " ] ||
     fail "the folder holds: $(ls -A "$folder")"
 }
 
+# The folder, as a POSIX path, that the Windows variable VARIABLE names
+# under wine, with SUFFIX (a Windows path) after it.
+wine_folder() {
+  local folder
+  folder=$("$wine" cmd /c echo "%$1%${2:-}" 2>/dev/null | tr -d '\r')
+  "$wine" winepath -u "$folder" 2>/dev/null | tr -d '\r'
+}
+
 case_ctrl_c_around_a_copy_in_place() {
   [ -n "$hold_open" ] || { skip "no program to hold a file open"; return; }
-  local windows_temp temp moment
-  windows_temp=$("$wine" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
-  temp=$("$wine" winepath -u "$windows_temp" 2>/dev/null | tr -d '\r')
+  local temp state moment
+  temp=$(wine_folder TEMP)
+  state=$(wine_folder LOCALAPPDATA '\velmora')
   [ -d "$temp" ] || { skip "no temporary folder of wine's"; return; }
   # Ctrl+C takes about a tenth of a second to be taken here.
   for moment in -0.1 -0.05 0 0.02 0.04 0.06 0.08 0.12 0.2; do
-    copy_in_place_interrupted "$moment" "$temp"
+    copy_in_place_interrupted "$moment" "$temp" "$state"
   done
   # Standard error a pipe whose buffer is full, that nobody reads.
   rm -f "$work/errors"
@@ -712,9 +744,58 @@ case_ctrl_c_around_a_copy_in_place() {
   exec 9<>"$work/errors"
   head -c 65536 /dev/zero >&9
   for moment in -0.1 0.02; do
-    ERRORS=$work/errors copy_in_place_interrupted "$moment" "$temp"
+    ERRORS=$work/errors copy_in_place_interrupted "$moment" "$temp" "$state"
   done
   exec 9>&-
+}
+
+# A copy in place killed outright half way (SIGKILL, as a power cut ends
+# it): the destination held open by another program, the copy slowed down
+# by strace. The old content is whole in a backup in the state folder,
+# %LOCALAPPDATA%\velmora, with the destination's path beside it; the next
+# run names it at its file screen and leaves it there.
+case_a_copy_in_place_killed() {
+  [ -n "$hold_open" ] || { skip "no program to hold a file open"; return; }
+  command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null ||
+    { skip "needs strace"; return; }
+  local state writer deadline backups
+  state=$(wine_folder LOCALAPPDATA '\velmora')
+  rm -rf "$state"
+  mkdir -p "$folder"
+  head -c $((8 << 20)) /dev/urandom >"$folder/src.bin"
+  head -c $((1 << 20)) /dev/urandom >"$folder/dst.bin"
+  cp "$folder/dst.bin" "$work/old"
+  hold "$folder/dst.bin" || { fail "the holder never held"; return; }
+  SLOWED=1 start
+  wait_for "   0) Quitter" || { fail "no main menu"; let_go; return; }
+  keys 3 Enter src.bin Enter dst.bin Enter o Enter 1 Enter
+  # 4 blocks of 256 KiB backed up, then 32 copied over: killed in the copy.
+  deadline=$((SECONDS + 60))
+  until [ "$(grep -c '= 262144' "$work/calls" 2>/dev/null)" -ge 12 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { fail "no copy in place"; let_go; return; }
+    sleep 0.01
+  done
+  writer=$(grep '= 262144' "$work/calls" | tail -n 1 | cut -d ' ' -f 1)
+  kill -KILL "$writer"
+  wait_for_end || { fail "not ended by SIGKILL"; let_go; return; }
+  let_go
+  backups=$(compgen -G "$state/*.sauvegarde")
+  [ -n "$backups" ] && [ "$(wc -l <<<"$backups")" = 1 ] ||
+    { fail "no backup: $(ls -A "$state")"; return; }
+  cmp -s "$backups" "$work/old" || fail "the backup is not the old content"
+  [[ "$(cat "${backups%.sauvegarde}.chemin")" == *'\dst.bin' ]] ||
+    fail "the record says: $(cat "${backups%.sauvegarde}.chemin")"
+  start
+  wait_for "   0) Quitter" || { fail "no main menu"; return; }
+  keys 3 Enter
+  wait_for "a crypter" || { fail "no file screen"; return; }
+  local said
+  said="velmora : une copie interrompue a laisse le contenu d'origine de $(windows_path "$folder/dst.bin") dans $(windows_path "$backups")"
+  # Its rows joined: the console breaks a long line at 80 columns.
+  tmux -L "$socket" capture-pane -p -N -t console | tr -d '\n' |
+    grep -q -F "$said" || fail "the next run did not say: $said"
+  [ -f "$backups" ] || fail "the next run removed the backup"
+  rm -rf "$state"
 }
 
 # A French UTF-8 locale for wine's console: the system's where it has one
@@ -734,7 +815,8 @@ all_cases="first_screen_is_the_main_menu about_screen_replaces_the_menu
   ctrl_c_keeps_an_accented_destination results_show_and_type_back
   a_name_no_code_page_holds tab_completes_file_names a_line_answers_its_prompt
   a_quoted_name_lengthened an_existing_file_is_asked_about ctrl_c_ends_the_pause
-  an_empty_line_shows_the_prompt_again ctrl_c_around_a_copy_in_place"
+  an_empty_line_shows_the_prompt_again ctrl_c_around_a_copy_in_place
+  a_copy_in_place_killed"
 for case_name in ${VELMORA_CONSOLE_CASES:-$all_cases}; do
   before_case=$((failures + skipped))
   rm -rf "$folder"

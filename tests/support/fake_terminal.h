@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal.h"
 
@@ -15,7 +16,10 @@ class FakeTerminal final : public Terminal {
   // Every call, in order: bytes as they are, "{characters}" for what was
   // written as characters, "<clear>", "<status:TEXT>", "<erase>".
   std::string log;
-  std::string error;     // what standard error received
+  std::string error;  // what standard error received
+  // For each write to standard error, how long the log was then: where it
+  // came among the rest.
+  std::vector<std::size_t> error_at;
   bool failing = false;  // every call fails from now on
   std::size_t columns = 80;
 
@@ -31,6 +35,7 @@ class FakeTerminal final : public Terminal {
   }
   bool WriteError(std::string_view bytes) override {
     error += bytes;
+    error_at.push_back(log.size());
     return !failing;
   }
   bool Clear() override {

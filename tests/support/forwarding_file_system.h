@@ -129,6 +129,18 @@ class ForwardingFileSystem : public FileSystem {
   bool HomeFolder(std::string_view user, std::string* folder) override {
     return Fault(__func__).ok() && inner_.HomeFolder(user, folder);
   }
+  std::string StateFolder() override {
+    if (!Fault(__func__).ok()) return std::string();  // no home folder
+    return inner_.StateFolder();
+  }
+  Status MakeFolder(const char* path) override {
+    const Status fault = Fault(__func__);
+    return fault.ok() ? inner_.MakeFolder(path) : fault;
+  }
+  // Made of words alone: nothing to fail.
+  std::string FullPath(const char* path) override {
+    return inner_.FullPath(path);
+  }
   std::vector<std::string> TemporaryFolders() override {
     if (!Fault(__func__).ok()) return {};  // no temporary folder at all
     return inner_.TemporaryFolders();

@@ -7,7 +7,8 @@
 //
 // It also knows what a power cut would leave: a file's bytes and length
 // as at its last Sync, a folder's names as at its last SyncFolder, are on
-// the disk; what came after may be lost, or kept in any part.
+// the disk; what came after may be lost, or kept in any part; a name whose
+// folder is lost is lost with it.
 //
 // Paths are "/"-separated; a relative one is taken from "/". Every call
 // is made under one lock: the byte loop's two stages call it at once.
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -34,6 +36,7 @@ class MemoryFileSystem final : public FileSystem {
   std::vector<std::string> temporary_folders;  // as TemporaryFolders gives
   // As HomeFolder gives them: "" for the person running the program.
   std::map<std::string, std::string> home_folders;
+  std::string state_folder;  // as StateFolder gives it
   unsigned umask = 022;
 
   // Nothing in it, no handle open: as new.
@@ -45,10 +48,12 @@ class MemoryFileSystem final : public FileSystem {
     handles_.clear();
     temporary_folders.clear();
     home_folders.clear();
+    state_folder.clear();
     umask = 022;
   }
 
-  void MakeFolder(const std::string& path) {
+  // A folder at `path`, whatever is on its way: what a test sets up.
+  void AddFolder(const std::string& path) {
     const std::lock_guard<std::mutex> lock(mutex_);
     names_[Normal(path)] = Name{Name::kFolder, 0, {}};
   }
@@ -210,6 +215,7 @@ class MemoryFileSystem final : public FileSystem {
       }
       after->names_[path] = name;
     }
+    after->DropOrphans();
     after->durable_names_ = after->names_;
     after->next_index_ = next_index_;
   }
@@ -420,6 +426,16 @@ class MemoryFileSystem final : public FileSystem {
     *folder = found->second;
     return true;
   }
+  std::string StateFolder() override { return state_folder; }
+  Status MakeFolder(const char* path) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::string name = Normal(path);
+    if (names_.count(name) != 0 || name == "/") return Fail("mkdir", kExists);
+    if (!FolderExists(ParentOf(name))) return Fail("mkdir", kNotFound);
+    names_[name] = Name{Name::kFolder, 0, {}};
+    return Status();
+  }
+  std::string FullPath(const char* path) override { return Normal(path); }
   std::vector<std::string> TemporaryFolders() override {
     return temporary_folders;
   }
@@ -613,6 +629,26 @@ class MemoryFileSystem final : public FileSystem {
       if (name.kind == Name::kFile && name.index == index) return;
     }
     files_.erase(index);
+  }
+
+  // Names whose folder a power cut did not keep are gone with it, and
+  // files with no name left.
+  void DropOrphans() {
+    for (bool dropped = true; dropped;) {
+      dropped = false;
+      for (auto it = names_.begin(); it != names_.end();) {
+        if (it->first == "/" || FolderExists(ParentOf(it->first))) {
+          ++it;
+          continue;
+        }
+        if (it->second.kind == Name::kFile) --files_[it->second.index].links;
+        it = names_.erase(it);
+        dropped = true;
+      }
+    }
+    for (auto it = files_.begin(); it != files_.end();) {
+      it = it->second.links == 0 ? files_.erase(it) : std::next(it);
+    }
   }
 
   // The bytes of `file` that a power cut leaves, as `keeps` says: as at

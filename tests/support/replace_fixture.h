@@ -40,6 +40,7 @@ inline const char* KindName(Kind kind) {
 // The destination typed is near/out.vel; its link's target, or its other
 // hard link, is in far/. The source is near/plain.bin. The temporary folder
 // is tmp/; full/ a temporary folder with no room, where a test wants one.
+// The state folder, home/.local/state/velmora/, is made by the program.
 class ReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,9 +61,11 @@ class ReplaceTest : public ::testing::Test {
     memory_.Reset();
     files_.Reset();
     files_.faults.temporary_folders = {tmp_ + "/"};
-    for (const std::string* folder : {&root_, &near_, &far_, &tmp_, &full_}) {
-      memory_.MakeFolder(*folder);
+    for (const std::string* folder :
+         {&root_, &near_, &far_, &tmp_, &full_, &home_}) {
+      memory_.AddFolder(*folder);
     }
+    memory_.state_folder = state_ + "/";
     memory_.WriteFile(source_, plain);
     switch (kind) {
       case kNew: break;
@@ -137,6 +140,8 @@ class ReplaceTest : public ::testing::Test {
   const std::string far_ = root_ + "/far";
   const std::string tmp_ = root_ + "/tmp";
   const std::string full_ = root_ + "/full";
+  const std::string home_ = root_ + "/home";
+  const std::string state_ = home_ + "/.local/state/velmora";
   const std::string source_ = near_ + "/plain.bin";
   const std::string destination_ = near_ + "/out.vel";
   std::string plain_;
