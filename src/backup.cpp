@@ -13,7 +13,7 @@ namespace velmora {
 namespace {
 
 // The longest record read: far more than any path.
-constexpr std::size_t kLongestRecord = 64 * 1024;
+constexpr std::size_t kLongestRecord = std::size_t{64} * 1024;
 
 // Makes the folder `folder` (its separator at the end or not) where it is
 // missing, and the folders on its way, each its owner's alone, syncing the
@@ -81,7 +81,8 @@ Status StageInStateFolder(FileSystem& files, const std::string& final_path,
   if (status.ok()) status = WriteRecord(files, final_path, record);
   if (status.ok()) {
     const std::string name = RecordName(content.path);
-    status = NameStagedAs(files, &record, [&](unsigned) { return name; });
+    status = NameStagedAs(files, &record,
+                          [&](unsigned) { return std::string(name); });
   }
   if (status.ok()) status = record.file.Close();
   if (status.ok())
