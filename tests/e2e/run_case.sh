@@ -49,6 +49,11 @@ trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL $(basename "$case_dir"): $*" >&2
+  # What the program said, and how it ended, where the run got that far.
+  if [ -f "$results/stderr" ]; then
+    echo "--- exit status ${status:-?}; standard error:" >&2
+    head -c 2000 "$results/stderr" >&2
+  fi
   exit 1
 }
 
