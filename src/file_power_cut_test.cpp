@@ -31,21 +31,45 @@ namespace {
 using CutKeeps = MemoryFileSystem::CutKeeps;
 
 // Runs `before_call` before each call of the file work, with how many came
-// before it: the file system then stands as the call before left it.
+// before it and whether the call before could change what is on the disk:
+// the file system then stands as the call before left it.
 class CallWatch final : public ForwardingFileSystem {
  public:
   explicit CallWatch(FileSystem& inner) : ForwardingFileSystem(inner) {}
-  std::function<void(std::size_t calls)> before_call;
+  std::function<void(std::size_t calls, bool changed)> before_call;
 
  protected:
-  Status Fault(const char*) override {
-    if (before_call) before_call(calls_);
+  Status Fault(const char* call) override {
+    if (before_call) before_call(calls_, changed_);
     ++calls_;
+    changed_ = kLooking.count(call) == 0;
     return Status();
   }
 
  private:
+  // The calls that only look: after them, a cut leaves what it left
+  // before them.
+  inline static const std::set<std::string> kLooking = {
+      "OpenForReading",
+      "Describe",
+      "DescribePath",
+      "DescribeStandardStream",
+      "Read",
+      "ReadAt",
+      "ReadLink",
+      "HomeFolder",
+      "StateFolder",
+      "TemporaryFolders",
+      "NewFilePermissions",
+      "OpenAgain",
+      "ReadsUnnamed",
+      "ListFolder",
+      "Reserve",
+      "OpenForWriting",
+      "Lock",
+      "TryLock"};
   std::size_t calls_ = 0;
+  bool changed_ = true;
 };
 
 struct Road {
@@ -116,9 +140,8 @@ class PowerCutTest : public ReplaceTest,
       }
     }
     const std::string holder = after.Contents(HolderPath());
-    const std::string result = Shifted(plain_, 1);
     if (holder == kOld && after.Index(HolderPath()) != 0) return Found::kOld;
-    if (holder == result) return Found::kNew;
+    if (holder == result_) return Found::kNew;
     if (after.Index(HolderPath()) == 0) return Found::kAbsent;
     EXPECT_FALSE(backups.empty()) << how << ": a mix, and no backup named";
     return Found::kMixed;
@@ -137,6 +160,7 @@ class PowerCutTest : public ReplaceTest,
   }
 
   std::size_t backups_left_ = 0;
+  std::string result_;  // what the source encrypted with key 1 gives
 };
 
 TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
@@ -158,16 +182,20 @@ TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
 
   // The copy in place's window: while the old file holds bytes written over
   // it that are not yet synced; there alone may a cut mix the two.
-  const std::string result = Shifted(plain_, 1);
+  result_ = Shifted(plain_, 1);
   std::vector<std::size_t> mixed, window;
-  watch.before_call = [&](std::size_t calls) {
+  std::set<Found> found;
+  bool in_window = false;
+  watch.before_call = [&](std::size_t calls, bool changed) {
     const std::string when = "cut after call " + std::to_string(calls);
-    const std::set<Found> found = EveryCut(when);
-    if (found.count(Found::kMixed) != 0) mixed.push_back(calls);
-    if (old_file != 0 && memory_.CurrentContents(old_file) !=
-                             memory_.DurableContents(old_file)) {
-      window.push_back(calls);
+    // Nothing changed since the last cut: every cut leaves what it left.
+    if (changed) {
+      found = EveryCut(when);
+      in_window = old_file != 0 && memory_.CurrentContents(old_file) !=
+                                       memory_.DurableContents(old_file);
     }
+    if (found.count(Found::kMixed) != 0) mixed.push_back(calls);
+    if (in_window) window.push_back(calls);
     if (road.kind == kNew) {
       EXPECT_EQ(found.count(Found::kOld), 0u) << when;
     } else {

@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "file_system.h"
@@ -205,11 +206,15 @@ class MemoryFileSystem final : public FileSystem {
       if (name.kind == Name::kFile) {
         auto made = after->files_.find(name.index);
         if (made == after->files_.end()) {
-          made = after->files_.emplace(name.index, files_.at(name.index)).first;
-          made->second.bytes = CutBytes(made->second, keeps, draw);
-          made->second.durable = made->second.bytes;
-          made->second.links = 0;
-          made->second.lock_holder = kNoFile;
+          const File& before = files_.at(name.index);
+          File cut;  // the bytes copied once, as the cut leaves them
+          cut.bytes = CutBytes(before, keeps, draw);
+          cut.durable = cut.bytes;
+          cut.mode = before.mode;
+          cut.owner = before.owner;
+          cut.group = before.group;
+          cut.attributes = before.attributes;
+          made = after->files_.emplace(name.index, std::move(cut)).first;
         }
         ++made->second.links;
       }
@@ -658,15 +663,16 @@ class MemoryFileSystem final : public FileSystem {
   static std::string CutBytes(const File& file, CutKeeps keeps,
                               std::mt19937& draw) {
     if (keeps == CutKeeps::kNothing) return file.durable;
-    if (keeps == CutKeeps::kEverything) return file.bytes;
+    if (keeps == CutKeeps::kEverything || file.bytes == file.durable) {
+      return file.bytes;
+    }
     constexpr std::size_t kBlock = 4096;
     std::bernoulli_distribution now;
     std::string cut(now(draw) ? file.bytes.size() : file.durable.size(), '\0');
     for (std::size_t at = 0; at < cut.size(); at += kBlock) {
       const std::string& from = now(draw) ? file.bytes : file.durable;
-      for (std::size_t i = at; i < std::min(at + kBlock, cut.size()); ++i) {
-        if (i < from.size()) cut[i] = from[i];
-      }
+      const std::size_t end = std::min({at + kBlock, cut.size(), from.size()});
+      if (at < end) from.copy(cut.data() + at, end - at, at);
     }
     return cut;
   }
