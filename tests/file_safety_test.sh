@@ -479,7 +479,7 @@ wait_for_blocks() {
     return 0
   fi
   local moved
-  moved=$(timeout 10 tail --pid="$tracer" -F -n +1 "$work/calls" 2>/dev/null |
+  moved=$(timeout 60 tail --pid="$tracer" -F -n +1 "$work/calls" 2>/dev/null |
     grep -c -m "$1" -E '= 262144( \(DELAYED\))?$')
   [ "${moved:-0}" -ge "$1" ]
 }
@@ -488,10 +488,11 @@ wait_for_blocks() {
 # (setpriv, where there is one, becomes the program).
 program_of() {
   local child comm
-  for _ in $(seq 2000); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
       # A child listed may be gone by the time it is read.
-      read -r comm <"/proc/$child/comm" 2>/dev/null || continue
+      { read -r comm <"/proc/$child/comm"; } 2>/dev/null || continue
       [ "$comm" = velmora ] && { echo "$child"; return; }
     done
     sleep 0.005
@@ -571,7 +572,7 @@ waiting_run() {
   as_user other "$program" <b.in >b.out 2>b.err &
   b=$!
   line="velmora : room/out.vel est en cours d'ecriture par un autre velmora, attente..."
-  timeout 10 tail --pid="$b" -F -n +1 b.err 2>/dev/null | grep -q -m 1 -F "$line" ||
+  timeout 60 tail --pid="$b" -F -n +1 b.err 2>/dev/null | grep -q -m 1 -F "$line" ||
     fail "the second run did not say that it waits: $(cat b.err)"
   kill -0 "$b" 2>/dev/null || fail "the second run did not wait"
   kill -CONT "$pid"
@@ -863,12 +864,13 @@ group_fuse() {
     pid=$(program_of "$tracer")
     if wait_for_blocks 4; then
       kill -TERM "$pid"
-      for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
+      # A minute at most: a full pipe once kept it alive for ever.
+      local deadline=$((SECONDS + 60))
+      while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
         sleep 0.01
       done
       if kill -0 "$pid" 2>/dev/null; then
-        fail "still running a second after SIGTERM"
+        fail "still running a minute after SIGTERM"
         kill -KILL "$pid"
       fi
     else

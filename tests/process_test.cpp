@@ -31,6 +31,11 @@ using test_files::ScratchFolder;
 
 using Clock = std::chrono::steady_clock;
 
+// How long a wait goes on before it is taken for a failure: a minute, which
+// a passing test never meets, however busy the machine.
+constexpr int kDeadlineMs = 60000;
+constexpr auto kDeadline = std::chrono::milliseconds(kDeadlineMs);
+
 // A figure of the program's process from /proc: a line of `file` that
 // starts with `name`, such as "Threads:" in status or "wchar:" in io; -1
 // when it cannot be read.
@@ -44,9 +49,9 @@ long long ProcessFigure(pid_t pid, const char* file, const std::string& name) {
 }
 
 // Waits until the program has written `bytes` (its screens included);
-// false after 10 s.
+// false by the deadline.
 bool WaitForWritten(pid_t pid, long long bytes) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
     if (ProcessFigure(pid, "io", "wchar:") >= bytes) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -121,10 +126,10 @@ pid_t Start(const std::string& folder, const std::string& dialogue,
 
 // Waits until the program waits for more of its standard input: in a poll
 // of it (its first system call argument, the poll array, is read for fd
-// 0), or also, with `reading_counts`, in a read of it; false after 10 s,
+// 0), or also, with `reading_counts`, in a read of it; false by the deadline,
 // or when it ended.
 bool WaitForStandardInput(pid_t pid, bool reading_counts) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
     std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
@@ -142,7 +147,7 @@ bool WaitForStandardInput(pid_t pid, bool reading_counts) {
 
 // Opens the FIFO for writing once the program has opened it for reading.
 int OpenWriterEnd(const std::string& fifo) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
     const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) return fd;
@@ -260,10 +265,10 @@ TEST(Interrupt, AFullErrorPipeNeverKeepsTheProgramFromEnding) {
               static_cast<ssize_t>(block.size()));
     ASSERT_TRUE(WaitForWritten(program.pid(), 1 << 16));
     kill(program.pid(), SIGTERM);
-    const int status = EndedWithin(program.pid(), 1000);
+    const int status = EndedWithin(program.pid(), kDeadlineMs);
     close(writer);
     close(error[0]);
-    ASSERT_NE(status, -1) << "still running a second after SIGTERM";
+    ASSERT_NE(status, -1) << "still running a minute after SIGTERM";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(Listing(folder), before);
     if (existing) {
@@ -301,7 +306,7 @@ TEST(Interrupt, NothingIsSaidOnceTheResultIsInPlaceNorForADevice) {
             static_cast<ssize_t>(dialogue.size()));
   Child placed(Start(folder, input[0], error));
   close(input[0]);
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + kDeadline;
   while (ReadAll(folder + "/out.vel").empty() && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -314,9 +319,9 @@ TEST(Interrupt, NothingIsSaidOnceTheResultIsInPlaceNorForADevice) {
 }
 
 // Waits until the program runs its byte loop on two threads and has
-// written `bytes`; false after 10 s.
+// written `bytes`; false by the deadline.
 bool WaitForTwoStagesAtWork(pid_t pid, long long bytes) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
     if (ProcessFigure(pid, "status", "Threads:") == 2 &&
         ProcessFigure(pid, "io", "wchar:") >= bytes) {

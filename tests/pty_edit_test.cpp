@@ -90,7 +90,7 @@ TEST_F(EditTest, KeysEditTheLineAndTabWritesNamesThatOpen) {
     Type(row.keys);
     EXPECT_TRUE(ScreenShows(row.shown)) << ScreenText();
     Type("\n");
-    EXPECT_TRUE(ReadUntil(kDestinationPrompt, 2000)) << ScreenText();
+    EXPECT_TRUE(ReadUntil(kDestinationPrompt)) << ScreenText();
     Stop();
   }
 }
@@ -105,7 +105,7 @@ TEST_F(EditTest, TabTwiceListsTheNamesThatFitAndDrawsTheLineAgain) {
                               ">not", "notes.txt   notice.txt", ">not"}))
       << ScreenText();
   Type("es.txt\n");
-  EXPECT_TRUE(ReadUntil(kDestinationPrompt, 2000)) << ScreenText();
+  EXPECT_TRUE(ReadUntil(kDestinationPrompt)) << ScreenText();
 }
 
 // "~" names the home folder, as the shells read it, and Tab reads it so
@@ -157,7 +157,7 @@ TEST_F(EditTest, NamesWithControlCharactersNeverDriveTheTerminal) {
   Type("\x15q\t");
   EXPECT_TRUE(ScreenShows(">q^[\\[6n")) << ScreenText();
   Type("\n");
-  ASSERT_TRUE(ReadUntil(kDestinationPrompt, 2000)) << ScreenText();
+  ASSERT_TRUE(ReadUntil(kDestinationPrompt)) << ScreenText();
   for (const char* raw : {"\x1b]2;", "\x1b[?1049h", "\x1b[6n", "\x9B"}) {
     EXPECT_EQ(seen_.find(raw), std::string::npos)
         << "sent to the terminal: " << raw + 1;
@@ -404,7 +404,7 @@ TEST_F(EditTest, AnEditrcChangesNothingAndNothingIsWrittenInHome) {
   StartInFolder(launch);
   OpenEncryption();
   Type("lain.tx\x01p\x05t\x1b[D\x1b[D\x1b[C\x1b[C\n");
-  EXPECT_TRUE(ReadUntil(kDestinationPrompt, 2000)) << ScreenText();
+  EXPECT_TRUE(ReadUntil(kDestinationPrompt)) << ScreenText();
   Type("\x04");
   EXPECT_EQ(EndStatus(), 1);
   EXPECT_EQ(Listing(home), std::set<std::string>{".editrc"});

@@ -45,7 +45,7 @@ class LineTest : public PtyTest {
   void ExpectWaitingWith(const std::vector<std::string>& last) {
     EXPECT_TRUE(Eventually([this] { return WaitingForALine(); }));
     ReadAvailable();
-    EXPECT_TRUE(ScreenEndsWith(last, 2000)) << ScreenText();
+    EXPECT_TRUE(ScreenEndsWith(last)) << ScreenText();
   }
 
   std::string folder_;

@@ -20,8 +20,10 @@ namespace {
 
 TEST_F(PtyTest, PauseWaitsForOneKeyAndRestoresTheTerminal) {
   Start();
-  GoToThePause();
-  EXPECT_FALSE(ReadUntil("Quitter", 500)) << "the pause did not wait";
+  GoToThePause();  // the program waits for a key, in the pause's modes
+  ReadAvailable();
+  EXPECT_EQ(seen_.find("Quitter", searched_), std::string::npos)
+      << "the pause did not wait";
   Type("x");  // a key without Enter ends the wait, and is not echoed
   ASSERT_TRUE(ReadUntil(kFollowUp));
   EXPECT_EQ(seen_.find('x', seen_.find(kPause)), std::string::npos);
@@ -42,7 +44,10 @@ TEST_F(PtyTest, PauseLeavesAnswersTypedAheadForTheNextAnswer) {
   // the same line, the main-menu answer 5 on a line of its own.
   Type("1 1 abc 3 2\n5\n");
   ASSERT_TRUE(ReadUntil(kPause));
-  EXPECT_FALSE(ReadUntil("Quitter", 500)) << "a typed-ahead answer was taken";
+  ASSERT_TRUE(PauseIsWaiting()) << "a typed-ahead answer was taken";
+  ReadAvailable();
+  EXPECT_EQ(seen_.find("Quitter", searched_), std::string::npos)
+      << "a typed-ahead answer was taken";
   Type(" ");
   ASSERT_TRUE(ReadUntil(kFollowUp));
   ASSERT_TRUE(ReadUntil(kMenu)) << "2 leads to the main menu";

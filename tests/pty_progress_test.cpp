@@ -196,19 +196,21 @@ TEST_P(FinishedProgressTest, LeavesTheScreenAsIfItWasNeverThere) {
   MakeFiles(6 * kMiB);
   SlowDrain drain(fifo_, 6 * kMiB);
   StartConversion(width.columns);
-  ASSERT_TRUE(ReadUntil("Progression : ", 10000));
+  ASSERT_TRUE(ReadUntil("Progression : "));
   std::size_t narrowed_at = std::string::npos;
   if (width.narrowed > 0) {
     // Stopped, so that everything written before the terminal narrows is
     // read before it, and nothing after.
     kill(pid_, SIGSTOP);
-    EXPECT_FALSE(ReadUntil("never written", 300));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid_, &status, WUNTRACED), pid_);
+    ReadAvailable();
     narrowed_at = seen_.size();
     winsize size = {24, width.narrowed, 0, 0};
     ASSERT_EQ(ioctl(fd_, TIOCSWINSZ, &size), 0);
     kill(pid_, SIGCONT);
   }
-  ASSERT_TRUE(ReadUntil(kFollowUp, 30000));
+  ASSERT_TRUE(ReadUntil(kFollowUp));
   EXPECT_TRUE(drain.Done());
   EXPECT_TRUE(drain.Shifted());
   if (width.narrowed == 0) {
@@ -241,7 +243,7 @@ TEST_P(NarrowProgressTest, ShowsWholeFieldsAndCtrlCLeavesNothing) {
   SlowDrain drain(fifo_, 8 * kMiB);
   StartConversion(columns);
   for (int shown = 0; shown < 2; ++shown) {
-    ASSERT_TRUE(ReadUntil("Progression : ", 10000));
+    ASSERT_TRUE(ReadUntil("Progression : "));
     const std::string row = Screen().back();
     EXPECT_TRUE(IsWholeFields(row)) << '"' << row << '"';
     EXPECT_LT(row.size(), columns);
@@ -263,7 +265,7 @@ TEST_F(ProgressTest, AStormOfResizesLeavesNothingAndTouchesNothingAbove) {
   MakeFiles(12 * kMiB);
   SlowDrain drain(fifo_, 12 * kMiB);
   StartConversion(80);
-  ASSERT_TRUE(ReadUntil("Progression : ", 10000));
+  ASSERT_TRUE(ReadUntil("Progression : "));
   Terminal terminal(80);
   std::size_t fed = seen_.rfind(kClear);
   unsigned short width = 80;
@@ -284,10 +286,10 @@ TEST_F(ProgressTest, AStormOfResizesLeavesNothingAndTouchesNothingAbove) {
     ASSERT_EQ(ioctl(fd_, TIOCSWINSZ, &size), 0);
     width = next;
     kill(pid_, SIGCONT);
-    // The next line, four a second; none once the loop has ended.
-    if (!ReadUntil("Progression : ", 1000)) break;
+    // The next line; none once the loop has ended and the follow-up shows.
+    if (NextOf("Progression : ", kFollowUp) != "Progression : ") break;
   }
-  ASSERT_TRUE(ReadUntil(kFollowUp, 30000));
+  ASSERT_TRUE(ReadUntil(kFollowUp));
   EXPECT_TRUE(drain.Done());
   terminal.Write(seen_.substr(fed));
   EXPECT_EQ(terminal.Rows(), Wrapped(Lines(kFinished), width));

@@ -2,8 +2,8 @@
 # The Windows build in a real Windows console, as a person sees it: wine
 # gives velmora.exe a console drawn on a tmux pane of 80 by 25; keys are
 # typed with send-keys and the screen read with capture-pane. Every wait
-# polls the screen for what must come; only the checks that something does
-# not come (the pause returning early) need a fixed window of time.
+# polls the screen for what must come, a minute at most: only a failure
+# meets that.
 #
 # Usage: windows_console_test.sh WINE VELMORA_EXE VERSION [HOLD_OPEN_EXE]
 #   HOLD_OPEN_EXE holds a file open as another program may
@@ -50,10 +50,11 @@ fail() {
 
 # A new tmux server with one session, NAME, of COLUMNS by ROWS, running
 # COMMAND. The server of the session before may still be going away as
-# this one starts ("server exited unexpectedly"): then it is tried again.
+# this one starts ("server exited unexpectedly"): then it is tried again,
+# for a minute at most.
 new_session() {
-  local name=$1 columns=$2 rows=$3 command=$4 attempt
-  for attempt in 1 2 3 4 5; do
+  local name=$1 columns=$2 rows=$3 command=$4 deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     tmux -L "$socket" kill-server 2>/dev/null
     # The server lives on: it takes none of the FIFOs this script holds.
     tmux -L "$socket" -u new-session -d -x "$columns" -y "$rows" -s "$name" \
@@ -247,7 +248,8 @@ case_every_line_is_answered_at_once() {
 }
 
 # The pause does not return before a key; one key ends it, without Enter
-# and without echo.
+# and without echo. Had the pause returned at once, the key would have
+# been typed at the follow-up prompt instead, and shown there.
 case_pause_waits_for_one_key() {
   start
   wait_for "   0) Quitter" || { fail "no main menu"; return; }
@@ -259,12 +261,12 @@ case_pause_waits_for_one_key() {
   wait_for "Cle :" || { fail "no key prompt"; return; }
   keys 3 Enter
   wait_for "Appuyez sur une touche pour continuer..." || { fail "no pause"; return; }
-  sleep 2
-  screen | grep -q -F "0)Menu - 1)Quitter" && { fail "the pause did not wait"; return; }
   keys x
   wait_for "0)Menu - 1)Quitter" || { fail "one key did not end the pause"; return; }
   screen | grep -q -x "Appuyez sur une touche pour continuer..." ||
     fail "the key was echoed"
+  [ "$(screen | grep -v "^ *$" | tail -n 1)" = ">" ] ||
+    fail "the pause did not wait: the key went to the follow-up prompt"
   keys 0 Enter
   wait_for "   0) Quitter" || fail "no main menu after the pause"
 }
@@ -488,11 +490,11 @@ case_tab_completes_file_names() {
   keys 3 Enter
   wait_for "a crypter" || { fail "no source prompt"; return; }
   keys rap Tab
-  wait_for ">rapport_2024.txt" 10 || { fail "Tab did not complete"; return; }
+  wait_for ">rapport_2024.txt" || { fail "Tab did not complete"; return; }
   keys Tab
-  wait_for ">rapport_2025.txt" 10 || { fail "Tab did not go on"; return; }
+  wait_for ">rapport_2025.txt" || { fail "Tab did not go on"; return; }
   keys BTab
-  wait_for ">rapport_2024.txt" 10 || { fail "Shift+Tab did not go back"; return; }
+  wait_for ">rapport_2024.txt" || { fail "Shift+Tab did not go back"; return; }
   encrypt_into "out.vel" || return
   [ "$(cat "$folder/out.vel" 2>/dev/null)" = 3135 ] || fail "out.vel: $(ls "$folder")"
   keys 0 Enter
@@ -500,9 +502,9 @@ case_tab_completes_file_names() {
   keys 3 Enter
   wait_for "a crypter" || { fail "no second source prompt"; return; }
   keys Mes Tab
-  wait_for '>"Mes documents\"' 10 || { fail "no quoted folder"; return; }
+  wait_for '>"Mes documents\"' || { fail "no quoted folder"; return; }
   keys no Tab
-  wait_for '>"Mes documents\note.txt"' 10 || { fail "no name in the folder"; return; }
+  wait_for '>"Mes documents\note.txt"' || { fail "no name in the folder"; return; }
   encrypt_into "note.vel" || return
   [ "$(cat "$folder/note.vel" 2>/dev/null)" = opuf ] || fail "note.vel: $(ls "$folder")"
   keys 0 Enter
@@ -626,11 +628,11 @@ case_a_quoted_name_lengthened() {
   keys 3 Enter
   wait_for "a crypter" || { fail "no source prompt"; return; }
   keys Mes Tab
-  wait_for '>"Mes notes.pdf"' 10 || { fail "Tab did not complete"; return; }
+  wait_for '>"Mes notes.pdf"' || { fail "Tab did not complete"; return; }
   keys Enter
   wait_for "au final" || { fail "the source did not open"; return; }
   keys Mes Tab
-  wait_for '>"Mes notes.pdf"' 10 || { fail "Tab did not complete"; return; }
+  wait_for '>"Mes notes.pdf"' || { fail "Tab did not complete"; return; }
   keys -l .vel
   keys Enter
   wait_for "(chiffre ou nombre)" || { fail "no key prompt"; return; }

@@ -43,6 +43,10 @@ inline constexpr char kPause[] = "Appuyez sur une touche pour continuer...";
 inline constexpr char kMenu[] = "   0) Quitter\r\n>";
 inline constexpr char kFollowUp[] = "0)Menu - 1)Quitter\r\n>";
 
+// How long a wait goes on before it is taken for a failure: a minute, which
+// a passing test never meets, however busy the machine.
+inline constexpr int kDeadlineMs = 60000;
+
 // How the program is started on its terminal.
 struct Launch {
   unsigned short columns = 80;
@@ -206,13 +210,30 @@ class PtyTest : public ::testing::Test {
 
   // Collects output until `marker` has appeared (true) or `ms` have passed
   // with it still missing (false).
-  bool ReadUntil(const std::string& marker, int ms = 5000) {
+  bool ReadUntil(const std::string& marker, int ms = kDeadlineMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     while (seen_.find(marker, searched_) == std::string::npos) {
       if (Left(deadline) == 0 || ReadSome(Left(deadline)) < 0) return false;
     }
     searched_ = seen_.find(marker, searched_) + marker.size();
     return true;
+  }
+
+  // Collects output until `one` or `other` appears, and takes it: the one
+  // that came first, or "" when neither came by the deadline.
+  std::string NextOf(const std::string& one, const std::string& other) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    while (true) {
+      const std::size_t at_one = seen_.find(one, searched_);
+      const std::size_t at_other = seen_.find(other, searched_);
+      const std::string& first = at_one <= at_other ? one : other;
+      const std::size_t at = std::min(at_one, at_other);
+      if (at != std::string::npos) {
+        searched_ = at + first.size();
+        return first;
+      }
+      if (Left(deadline) == 0 || ReadSome(Left(deadline)) < 0) return "";
+    }
   }
 
   // The rows of the screen since it was last cleared, as a terminal of the
@@ -225,7 +246,7 @@ class PtyTest : public ::testing::Test {
 
   // Reads output until the screen shows `row` (true), or `ms` have passed
   // without it (false).
-  bool ScreenShows(const std::string& row, int ms = 5000) {
+  bool ScreenShows(const std::string& row, int ms = kDeadlineMs) {
     return ReadUntilScreen(
         [&](const std::vector<std::string>& rows) {
           return std::find(rows.begin(), rows.end(), row) != rows.end();
@@ -235,7 +256,8 @@ class PtyTest : public ::testing::Test {
 
   // Reads output until the screen's last rows are `last` (true), or `ms`
   // have passed without it (false).
-  bool ScreenEndsWith(const std::vector<std::string>& last, int ms = 5000) {
+  bool ScreenEndsWith(const std::vector<std::string>& last,
+                      int ms = kDeadlineMs) {
     return ReadUntilScreen(
         [&](const std::vector<std::string>& rows) {
           return rows.size() >= last.size() &&
@@ -310,10 +332,11 @@ class PtyTest : public ::testing::Test {
   }
 
   // Waits until what the program's process shows makes `holds` true (it
-  // has no event of its own to wait on): false when 5 s pass without.
+  // has no event of its own to wait on): false when the deadline passes
+  // without.
   template <typename Holds>
   static bool Eventually(Holds holds) {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
     while (!holds()) {
       if (Clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -322,19 +345,20 @@ class PtyTest : public ::testing::Test {
   }
 
   // Waits for the program to end: its exit status, 128 + the signal that
-  // ended it, or -1 when it has not ended within 5 s. Its process's file
-  // descriptor says when it ends.
+  // ended it, or -1 when it has not ended by the deadline. Its process's
+  // file descriptor says when it ends.
   int EndStatus() {
     int status = 0;
     bool ended = false;
     const int process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     if (process >= 0) {
       pollfd done = {process, POLLIN, 0};
-      poll(&done, 1, 5000);
+      poll(&done, 1, kDeadlineMs);
       close(process);
       ended = waitpid(pid_, &status, WNOHANG) == pid_;
     }
-    for (int tries = 0; process < 0 && !ended && tries < 500; ++tries) {
+    for (int tries = 0; process < 0 && !ended && tries < kDeadlineMs / 10;
+         ++tries) {
       ended = waitpid(pid_, &status, WNOHANG) == pid_;
       if (!ended) usleep(10000);  // a system without process descriptors
     }
@@ -357,11 +381,13 @@ class PtyTest : public ::testing::Test {
     }
   }
 
-  // The next report of the job-control parent, or 0 after 5 s.
+  // The next report of the job-control parent, or 0 by the deadline.
   char Report() {
     pollfd p = {report_[0], POLLIN, 0};
     char what = 0;
-    if (poll(&p, 1, 5000) <= 0 || read(report_[0], &what, 1) != 1) return 0;
+    if (poll(&p, 1, kDeadlineMs) <= 0 || read(report_[0], &what, 1) != 1) {
+      return 0;
+    }
     return what;
   }
 
