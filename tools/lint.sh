@@ -26,11 +26,13 @@ case "${1:-}" in
     [ -f build/development/compile_commands.json ] ||
       cmake --preset development >/dev/null || exit 1
     program=$(ls src/*.cpp | grep -v -E '_test\.cpp$|_windows\.cpp$')
-    # clang-tidy counts the warnings it found in system headers and hid:
-    # only its findings are kept.
-    clang-tidy -p build/development --quiet $program fuzz/dialogue_fuzz.cpp 2>&1 |
+    # One clang-tidy a file, as many at once as there are processors (each
+    # file alone, its findings together). It counts the warnings it found
+    # in system headers and hid: only its findings are kept.
+    printf '%s\n' $program fuzz/dialogue_fuzz.cpp |
+      xargs -P "$(nproc)" -n 1 clang-tidy -p build/development --quiet 2>&1 |
       grep -v -E '^[0-9]+ warnings? (generated|and [0-9]+ errors? generated)\.$|^Suppressed [0-9]+ warnings'
-    tidy=${PIPESTATUS[0]}
+    tidy=${PIPESTATUS[1]}
     # The POSIX and Windows sources of one header each define its state
     # (LineEditor): a build links one of them, never both.
     cppcheck --enable=warning,style,performance,portability --library=googletest \
