@@ -27,8 +27,10 @@ namespace {
 // characters with its terminating zero held.
 constexpr std::size_t kLongestPath = 199;
 
-// State of the file screens, set up again by each screen before use. The
-// paths hold the names of the files typed, as the file system takes them.
+// State of the file screens. Each screen empties both paths before it asks
+// for them; they hold the names of the files typed, as the file system
+// takes them. The key is kept from one screen to the next, and every screen
+// that uses it reads it first.
 OwnedFile fp;  // the source, opened and closed by the screen
 std::string NonCryptedFilePath;
 std::string CryptedFilePath;

@@ -1,4 +1,6 @@
-// The byte shift that both ciphers share: every byte plus a key, modulo 256.
+// The byte shift: every byte plus a key, modulo 256. The Caesar screen and
+// the file screens take a key's shift from here; the file screens' byte
+// loop shifts whole blocks with ShiftBytes.
 #ifndef VELMORA_SHIFT_H_
 #define VELMORA_SHIFT_H_
 

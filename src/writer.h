@@ -5,9 +5,9 @@
 // its few bytes itself (platform.h), and on Windows Tab moves the cursor
 // and blanks cells of the line the console edits (line_editor.h). It
 // holds the current row for the line editor, decides how a text screen's
-// bytes are shown, and counts output that could not be written: a write
-// that fails does not stop the dialogue; FinishOutput tells of it at the
-// end.
+// bytes are shown, and notes that some output could not be written: a
+// write that fails does not stop the dialogue; FinishOutput tells of it at
+// the end.
 #ifndef VELMORA_WRITER_H_
 #define VELMORA_WRITER_H_
 

@@ -32,7 +32,8 @@
 # diff of visible characters (cat -A: ^L for a form feed, $ at line ends,
 # M- before bytes above 127).
 set -u
-# Few processes of its own: a hundred cases run it.
+# Few processes of its own: every case runs it, in every build that runs
+# the dialogues.
 case_dir=$1
 [[ $case_dir = /* ]] || case_dir=$PWD/$case_dir
 shift
