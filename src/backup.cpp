@@ -38,11 +38,11 @@ Status MakeFolders(FileSystem& files, std::string folder) {
   return made;
 }
 
-// Writes the record of `final_path` into `record`: its full path and a
-// line end, the line end last, written through.
-Status WriteRecord(FileSystem& files, const std::string& final_path,
+// Writes the record of `target` into `record`: its full path and a line
+// end, the line end last, written through.
+Status WriteRecord(FileSystem& files, const Target& target,
                    const StagedFile& record) {
-  const std::string text = files.FullPath(final_path.c_str()) + "\n";
+  const std::string text = files.FullPath(target.final_path.c_str()) + "\n";
   Status status = files.Write(
       record.file.get(), reinterpret_cast<const unsigned char*>(text.data()),
       text.size());
@@ -52,7 +52,7 @@ Status WriteRecord(FileSystem& files, const std::string& final_path,
 
 // The backup in the state folder: whole and synced before its name, its
 // record beside it likewise, then the folder.
-Status StageInStateFolder(FileSystem& files, const std::string& final_path,
+Status StageInStateFolder(FileSystem& files, const Target& target,
                           std::uint64_t size,
                           const std::function<Status(FileHandle)>& fill,
                           Backup* backup) {
@@ -61,7 +61,7 @@ Status StageInStateFolder(FileSystem& files, const std::string& final_path,
   Status status = MakeFolders(files, folder);
   StagedFile& content = backup->content;
   if (status.ok()) {
-    status = CreateStaged(files, folder, final_path, kToRename, &content);
+    status = CreateStaged(files, folder, target, kToRename, &content);
   }
   // Locked for as long as it is open: a run that finds it named, and
   // cannot lock it, knows that it is in use.
@@ -72,13 +72,13 @@ Status StageInStateFolder(FileSystem& files, const std::string& final_path,
   if (!status.ok()) return status;
   content.length = size;
   status = NameStagedAs(files, &content, [&](unsigned random) {
-    return BackupName(folder, final_path, random);
+    return BackupName(folder, target, random);
   });
   StagedFile& record = backup->record;
   if (status.ok()) {
-    status = CreateStaged(files, folder, final_path, kToRename, &record);
+    status = CreateStaged(files, folder, target, kToRename, &record);
   }
-  if (status.ok()) status = WriteRecord(files, final_path, record);
+  if (status.ok()) status = WriteRecord(files, target, record);
   if (status.ok()) {
     const std::string name = RecordName(content.path);
     status = NameStagedAs(files, &record,
@@ -126,17 +126,15 @@ bool InUse(FileSystem& files, const std::string& path) {
 
 }  // namespace
 
-Status StageBackup(FileSystem& files, const std::string& final_path,
-                   std::uint64_t size,
+Status StageBackup(FileSystem& files, const Target& target, std::uint64_t size,
                    const std::function<Status(FileHandle)>& fill,
                    Backup* backup) {
-  if (StageInStateFolder(files, final_path, size, fill, backup).ok()) {
+  if (StageInStateFolder(files, target, size, fill, backup).ok()) {
     return Status();
   }
   // Where the state folder cannot be made or written, as nothing outlives.
   DiscardBackup(files, backup);
-  return StageInTemporaryFolder(files, final_path, size, fill,
-                                &backup->content);
+  return StageInTemporaryFolder(files, target, size, fill, &backup->content);
 }
 
 void DiscardBackup(FileSystem& files, Backup* backup) {
@@ -148,22 +146,22 @@ void DiscardBackup(FileSystem& files, Backup* backup) {
   if (named) static_cast<void>(files.SyncFolder(folder.c_str(), ""));
 }
 
-std::string KeepBackup(FileSystem& files, Backup* backup) {
+std::string KeepBackup(FileSystem& files, const Target& target,
+                       Backup* backup) {
   StagedFile& content = backup->content;
   std::string kept;
-  if (NameStaged(files, &content).ok()) {
+  if (NameStaged(files, target, &content).ok()) {
     kept = content.path;
     ForgetStagedName(&content);
     ForgetStagedName(&backup->record);
     return kept;
   }
   StagedFile copy;
-  if (CreateStaged(files, content.folder, content.final_path, kToRename, &copy)
-          .ok() &&
+  if (CreateStaged(files, content.folder, target, kToRename, &copy).ok() &&
       CopyExactly(files, ReadBack(files, content).get(), copy.file.get(),
                   content.length)
           .ok() &&
-      NameStaged(files, &copy).ok()) {
+      NameStaged(files, target, &copy).ok()) {
     kept = copy.path;
     ForgetStagedName(&copy);
   }

@@ -27,15 +27,14 @@ struct Backup {
   StagedFile record;
 };
 
-// Stages the backup of `final_path`'s old content, `size` bytes that
+// Stages the backup of `target`'s old content, `size` bytes that
 // `fill` writes into the file it is given: in the state folder, its
 // missing folders made its owner's alone, the backup and its record named
 // only once complete and synced, the folder synced after them, the backup
 // locked for as long as it is open (so that another run tells it from one
 // left behind); else in the first temporary folder with room. Fails as the
 // last place tried did.
-Status StageBackup(FileSystem& files, const std::string& final_path,
-                   std::uint64_t size,
+Status StageBackup(FileSystem& files, const Target& target, std::uint64_t size,
                    const std::function<Status(FileHandle)>& fill,
                    Backup* backup);
 
@@ -49,7 +48,7 @@ void DiscardBackup(FileSystem& files, Backup* backup);
 // name given now in the temporary folder (that of a copy where a file that
 // lost its name cannot take one again). The name, or empty when none could
 // be given.
-std::string KeepBackup(FileSystem& files, Backup* backup);
+std::string KeepBackup(FileSystem& files, const Target& target, Backup* backup);
 
 // A backup that a run left in the state folder (a power cut, a kill during
 // a copy in place): its name, and the destination its record names, or

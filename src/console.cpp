@@ -51,7 +51,7 @@ void UseStandardConsole(FileSystem& files) {
 }
 
 void UseConsole(const ConsoleSetup& setup) {
-  BeginOutput(setup.output);
+  StartWriter(setup.output);
   BeginInput(setup.input);
 }
 

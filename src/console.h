@@ -16,7 +16,7 @@ namespace velmora {
 // A run's console, its input and its output.
 struct ConsoleSetup {
   InputSetup input;
-  OutputSetup output;
+  WriterSetup output;
 };
 
 // Begins a run on the process's standard input and output: clearing and

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "byte_pipeline.h"
+#include "byte_loop.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "backup.h"
-#include "byte_pipeline.h"
+#include "byte_loop.h"
 #include "input.h"
 #include "line_answer.h"
 #include "owned_file.h"
@@ -36,38 +36,31 @@ std::string NonCryptedFilePath;
 std::string CryptedFilePath;
 std::int32_t FileKey = 0;
 
-// A path answer as the screen asked for it.
-struct PathAsked {
-  PathRead read;  // the name typed, however long
-  // At a terminal, the line it was typed on where more words followed it:
-  // it names no file.
-  std::string let_go;
-  Status refused;  // why it names no file that may be opened, if so
-
-  // The path as the reason line names it: what was typed on the line let
-  // go, else the name (without its quotes or escapes).
-  const std::string& shown() const {
-    return let_go.empty() ? read.name : let_go;
+// Why a path answer names no file that may be opened, if so: more words
+// typed after it, a path longer than 199 characters, one that holds a zero
+// byte or one whose bytes make no name. Neither it nor a shortened form of
+// it is ever opened.
+Status WhyRefused(const PathRead& path) {
+  if (!path.let_go.empty()) return Status::Refused(Cause::kUnquotedBlanks);
+  if (path.length > kLongestPath) return Status::Refused(Cause::kNameTooLong);
+  if (path.name.empty() || path.name.find('\0') != std::string::npos) {
+    return Status::Refused(Cause::kNotFound);
   }
-};
+  return Status();
+}
 
-// Reads a path answer into `path`, which the screen has emptied, and
-// `asked`. A path longer than 199 characters, one that holds a zero byte
-// or one whose bytes make no name leaves it empty, so that neither it nor
-// a shortened form of it is ever opened, and `asked->refused` says why.
-// Returns false when the input ended.
-bool ReadPathInto(std::string* path, PathAsked* asked) {
-  if (!ReadPathAlone(&asked->read, &asked->let_go)) return false;
-  const std::string& name = asked->read.name;
-  if (!asked->let_go.empty()) {
-    asked->refused = Status::Refused(Cause::kUnquotedBlanks);
-  } else if (asked->read.length > kLongestPath) {
-    asked->refused = Status::Refused(Cause::kNameTooLong);
-  } else if (name.empty() || name.find('\0') != std::string::npos) {
-    asked->refused = Status::Refused(Cause::kNotFound);
-  } else {
-    *path = name;
-  }
+// The path as the reason line names it: what was typed on the line let go,
+// else the name (without its quotes or escapes).
+const std::string& Shown(const PathRead& path) {
+  return path.let_go.empty() ? path.name : path.let_go;
+}
+
+// Reads a path answer into `read`, and its name into the screen's `path`,
+// which the screen has emptied, unless it is refused. Returns false when
+// the input ended.
+bool ReadPathInto(std::string* path, PathRead* read) {
+  if (!ReadPathAlone(read)) return false;
+  if (WhyRefused(*read).ok()) *path = read->name;
   return true;
 }
 
@@ -92,6 +85,13 @@ Status WhereNotFound(FileSystem& files, const std::string& path,
                              Cause::kFolderNotFound);
 }
 
+// The source, open.
+struct Source {
+  FileHandle file = kNoFile;
+  FileInfo info;
+  std::string_view path;  // as named
+};
+
 // Reads the source path and opens it, describing it into `info`. Returns
 // the open source, or none when the input ended or the source could not be
 // opened or described (reported: which file and why on standard error,
@@ -99,10 +99,10 @@ Status WhereNotFound(FileSystem& files, const std::string& path,
 // message stays until the next line).
 OwnedFile AskSource(FileSystem& files, std::string* path, FileInfo* info) {
   PromptMarker();
-  PathAsked asked;
-  if (!ReadPathInto(path, &asked)) return OwnedFile();
+  PathRead read;
+  if (!ReadPathInto(path, &read)) return OwnedFile();
   FileHandle file = kNoFile;
-  Status status = asked.refused;
+  Status status = WhyRefused(read);
   if (status.ok()) {
     status =
         WhereNotFound(files, *path, files.OpenForReading(path->c_str(), &file));
@@ -111,7 +111,7 @@ OwnedFile AskSource(FileSystem& files, std::string* path, FileInfo* info) {
   if (status.ok()) status = files.Describe(source.get(), info);
   if (!status.ok()) {
     ReportFailure("Erreur d'ouverture fichier. Le fichier existe t'il?");
-    SayWhy(asked.shown(), status, asked.read.more_words);
+    SayWhy(Shown(read), status, read.more_words);
     DiscardRestOfTypedLine();
     return OwnedFile();
   }
@@ -142,19 +142,19 @@ bool AskToReplace(const std::string& path, bool* yes) {
   return true;
 }
 
-// Reads the destination path into `path` and `asked`, then the key after
+// Reads the destination path into `path` and `read`, then the key after
 // its prompt into `key`. At a terminal, a destination that would replace
 // an existing file is asked about first, and another destination asked
 // for, after `question`, until the person says yes. False when an answer
 // is missing.
 bool AskDestinationAndKey(FileSystem& files, const FileInfo& source_info,
                           const char* question, std::string* path,
-                          PathAsked* asked, const char* key_prompt,
+                          PathRead* read, const char* key_prompt,
                           std::int32_t* key) {
   PromptMarker();
   while (true) {
-    if (!ReadPathInto(path, asked)) return false;
-    if (!InputIsTerminal() || !asked->refused.ok() ||
+    if (!ReadPathInto(path, read)) return false;
+    if (!InputIsTerminal() || !WhyRefused(*read).ok() ||
         !ReplacesExistingFile(files, path->c_str(), source_info)) {
       break;
     }
@@ -162,7 +162,7 @@ bool AskDestinationAndKey(FileSystem& files, const FileInfo& source_info,
     if (!AskToReplace(*path, &yes)) return false;
     if (yes) break;
     path->clear();
-    *asked = PathAsked();
+    *read = PathRead();
     WriteLine(question);
     PromptMarker();
   }
@@ -183,40 +183,43 @@ void ArmInterruption(const std::string& path, Destination* destination) {
                                 spared + "\n");
 }
 
-// Converts `source` (named `source_path`), described by `source_info`,
-// into the destination at `path`, shifting every byte: opens the
-// destination, runs the byte loop and finishes the destination. A failure
-// is reported in place of the closing messages, with which file and why on
-// standard error; returns true when every byte reached the destination.
-bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
-             const std::string& source_path, const std::string& path,
-             const PathAsked& asked, unsigned char shift) {
+// What a copy in place over the destination `shown` says as it goes.
+InPlaceWords InPlaceWordsFor(const std::string& shown) {
+  InPlaceWords words;
+  words.waiting = "velmora : " + shown +
+                  " est en cours d'ecriture par un autre velmora, attente...";
+  words.kept_before_name =
+      "velmora : le contenu d'origine de " + shown + " est conserve dans ";
+  return words;
+}
+
+// Converts `source` into the destination that `read` names, shifting every
+// byte: opens the destination, runs the byte loop and finishes the
+// destination. A failure is reported in place of the closing messages,
+// with which file and why on standard error; returns true when every byte
+// reached the destination.
+bool Convert(FileSystem& files, const Source& source, const PathRead& read,
+             unsigned char shift) {
+  const std::string& path = read.name;
   Destination destination;
-  Status opened = asked.refused;
+  Status opened = WhyRefused(read);
   if (opened.ok()) {
-    opened = OpenDestination(files, path.c_str(), source_info, &destination);
+    opened = OpenDestination(files, path.c_str(), source.info, &destination);
   }
   if (!opened.ok()) {
     ReportFailure("Erreur d'ouverture fichier.");
-    SayWhy(asked.shown(), opened);
+    SayWhy(Shown(read), opened);
     return false;
   }
   ArmInterruption(path, &destination);
-  destination.words.waiting = [path] {
-    WriteErrorLine("velmora : " + ShownOnError(path) +
-                   " est en cours d'ecriture par un autre velmora, attente...");
-  };
-  destination.words.kept_line = [path](const std::string& backup) {
-    return "velmora : le contenu d'origine de " + ShownOnError(path) +
-           " est conserve dans " + ShownOnError(backup);
-  };
+  destination.words = InPlaceWordsFor(ShownOnError(path));
   const HeldFileSizeSignal held;
   ProgressMeter meter;
-  meter.total = source_info.size;
+  meter.total = source.info.size;
   std::uint64_t length = 0;
   const LoopEnd loop =
-      ByteLoop(files, source, WrittenFile(destination), shift,
-               WorthTwoStages(source_info), [&](std::uint64_t written) {
+      ByteLoop(files, source.file, WrittenFile(destination), shift,
+               WorthTwoStages(source.info), [&](std::uint64_t written) {
                  length = written;
                  CountWritten(&meter, written);
                });
@@ -227,9 +230,9 @@ bool Convert(FileSystem& files, FileHandle source, const FileInfo& source_info,
   const bool in_source = !loop.status.ok() && loop.in_source;
   ReportFailure(in_source ? "Erreur de lecture fichier."
                           : "Erreur d'ecriture fichier.");
-  SayWhy(in_source ? source_path : path, finished);
+  SayWhy(in_source ? source.path : std::string_view(path), finished);
   if (!destination.kept_backup.empty()) {
-    WriteErrorLine(destination.words.kept_line(destination.kept_backup));
+    WriteErrorLine(KeptLine(destination.words, destination.kept_backup));
     destination.interruption.Disarm();  // said once
   }
   return false;
@@ -287,15 +290,15 @@ void FileCrypte(FileSystem& files) {
       "Indiquez le chemin COMPLET du fichier crypte au final";
   WriteLine(question);
   bool converted = false;
-  PathAsked destination;
+  PathRead destination;
   if (AskDestinationAndKey(
           files, source_info, question, &CryptedFilePath, &destination,
           "Entrez la cle de cryptage (chiffre ou nombre)", &FileKey)) {
     WriteLine();
     WriteLine("Cryptage...");
     WriteLine();
-    converted = Convert(files, fp.get(), source_info, NonCryptedFilePath,
-                        CryptedFilePath, destination, KeyShift(FileKey));
+    converted = Convert(files, {fp.get(), source_info, NonCryptedFilePath},
+                        destination, KeyShift(FileKey));
   }
   static_cast<void>(fp.Close());
   if (converted) ReportSuccess();
@@ -316,15 +319,14 @@ void FileDecrypte(FileSystem& files) {
       "Indiquez le chemin COMPLET du fichier decrypte au final";
   WriteLine(question);
   bool converted = false;
-  PathAsked destination;
+  PathRead destination;
   if (AskDestinationAndKey(
           files, source_info, question, &NonCryptedFilePath, &destination,
           "Entrez la cle de decryptage (chiffre ou nombre)", &FileKey)) {
     WriteLine();
     WriteLine();
-    converted = Convert(files, fp.get(), source_info, CryptedFilePath,
-                        NonCryptedFilePath, destination,
-                        InverseShift(KeyShift(FileKey)));
+    converted = Convert(files, {fp.get(), source_info, CryptedFilePath},
+                        destination, InverseShift(KeyShift(FileKey)));
   }
   static_cast<void>(fp.Close());
   if (!converted) return;

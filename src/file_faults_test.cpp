@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "byte_pipeline.h"
+#include "byte_loop.h"
 #include "console.h"
 #include "replace_fixture.h"
 #include "writer.h"

@@ -76,7 +76,8 @@ std::size_t ReadWord(char* buffer, std::size_t size,
 // The code page of the alphabet that words are typed in, 0 for none.
 unsigned WordCodePage();
 
-// A path answer as read.
+// A path answer as read: what was typed, for the lines that name it, and
+// the name the file system takes.
 struct PathRead {
   // The file it names, as the file system takes names (file_system.h);
   // empty when its bytes make no name.
@@ -90,6 +91,9 @@ struct PathRead {
   // The answer as typed, quotes and escapes included (where it is longer
   // than the input is read ahead for a path, what was read of it).
   std::string typed;
+  // At a terminal, where more words followed it: its line as typed from
+  // the path to the end (line_answer.h's ReadPathAlone). It names no file.
+  std::string let_go;
 };
 
 // Reads a path answer, leading whitespace skipped, as path_answer.h reads

@@ -66,10 +66,10 @@ bool ReadTextKey(std::int32_t& key) {
   return true;
 }
 
-bool ReadPathAlone(PathRead* path, std::string* let_go) {
+bool ReadPathAlone(PathRead* path) {
   if (!ReadPath(path)) return false;
   if (InputIsTerminal() && path->more_words) {
-    *let_go =
+    path->let_go =
         std::string(Trimmed(path->typed + std::string(RestOfTypedLine())));
     DiscardRestOfTypedLine();
   }

@@ -42,10 +42,10 @@ std::size_t ReadTextWord(char* buffer, std::size_t size, AfterWord after);
 bool ReadTextKey(std::int32_t& key);
 
 // Reads a path answer, as input.h's ReadPath. At a terminal, where more
-// words follow it on its line, the line is let go and `*let_go` holds what
-// was typed from the path to its end: it names no file. False when the
-// input ended before a path.
-bool ReadPathAlone(PathRead* path, std::string* let_go);
+// words follow it on its line, the line is let go and `path->let_go` holds
+// what was typed from the path to its end: it names no file. False when
+// the input ended before a path.
+bool ReadPathAlone(PathRead* path);
 
 // `text` without the whitespace around it.
 std::string_view Trimmed(std::string_view text);

@@ -169,18 +169,16 @@ TEST_F(LineAnswerTest, APathStandsAloneOnItsLineAtATerminal) {
     SCOPED_TRACE(c.typed);
     Type(c.typed, true);
     PathRead path;
-    std::string let_go;
-    ASSERT_TRUE(ReadPathAlone(&path, &let_go));
-    EXPECT_EQ(let_go, c.let_go);
+    ASSERT_TRUE(ReadPathAlone(&path));
+    EXPECT_EQ(path.let_go, c.let_go);
     EXPECT_EQ(path.name, c.name);
     EXPECT_EQ(Rest(), c.rest);
   }
   // Through a pipe the next words stay for the next answers.
   Type("rapport 2024\n", false);
   PathRead path;
-  std::string let_go;
-  ASSERT_TRUE(ReadPathAlone(&path, &let_go));
-  EXPECT_EQ(let_go, "");
+  ASSERT_TRUE(ReadPathAlone(&path));
+  EXPECT_EQ(path.let_go, "");
   EXPECT_TRUE(path.more_words);
   EXPECT_EQ(Rest(), " 2024\n");
 }

@@ -142,7 +142,7 @@ std::size_t Width(std::wstring_view text) {
 // again below them.
 void ListUnderLine(LineEditor* editor, EditLine* edit,
                    const std::vector<std::string>& rows) {
-  const std::size_t columns = OutputColumns();
+  const std::size_t columns = TerminalColumns();
   const LineInfoW* line = el_wline(edit);
   const std::size_t prompt = Width(editor->prompt);
   const std::size_t cursor =
@@ -194,7 +194,7 @@ unsigned char CompleteFileName(EditLine* edit, int) {
     return CC_REFRESH;
   }
   if (completion.choices.size() > 1 && editor->listed_at == LineState(edit)) {
-    const std::size_t columns = OutputColumns();
+    const std::size_t columns = TerminalColumns();
     ListUnderLine(editor, edit,
                   ChoiceRows(completion.choices, columns - 1, TerminalReads()));
     return CC_NORM;

@@ -52,7 +52,7 @@ const char kUsage[] =
 // The exit status once the run is over: output that could not be written
 // is reported, and turns a success into a failure.
 int AccountForLostOutput(int status) {
-  if (FinishOutput() && status == kExitSuccess) return kExitAfterFailure;
+  if (FinishWriter() && status == kExitSuccess) return kExitAfterFailure;
   return status;
 }
 

@@ -22,4 +22,17 @@ FileHandle OwnedFile::Release() {
   return file;
 }
 
+Status OpenAgain(FileSystem& files, const char* path, const FileInfo& expected,
+                 OwnedFile* file) {
+  FileHandle opened = kNoFile;
+  Status status = files.OpenForReading(path, &opened);
+  *file = OwnedFile(files, opened);
+  FileInfo found;
+  if (status.ok()) status = files.Describe(opened, &found);
+  if (status.ok() && !SameFile(found, expected)) {
+    status = Status::Refused(Cause::kNotFound);
+  }
+  return status;
+}
+
 }  // namespace velmora

@@ -35,6 +35,12 @@ class OwnedFile {
   FileHandle file_ = kNoFile;
 };
 
+// Opens the file named `path` again, to read, into `*file`, where it was
+// known as `expected` before: a file that took its name meanwhile is not
+// that file, and is refused as if none were there (Cause::kNotFound).
+Status OpenAgain(FileSystem& files, const char* path, const FileInfo& expected,
+                 OwnedFile* file);
+
 }  // namespace velmora
 
 #endif  // VELMORA_OWNED_FILE_H_

@@ -20,18 +20,21 @@ std::string WithHomeFolder(FileSystem& files, std::string_view name,
   return home + std::string(name.substr(home_prefix));
 }
 
-std::string FinalTarget(FileSystem& files, const char* path) {
+Target TargetOf(FileSystem& files, const char* path) {
   std::string current = path;
-  std::string target;
-  for (int links = 0;
-       links < 40 && files.ReadLink(current.c_str(), &target).ok(); ++links) {
-    const bool absolute = !target.empty() && kPathSeparators.find(target[0]) !=
-                                                 std::string_view::npos;
+  std::string link;
+  for (int links = 0; links < 40 && files.ReadLink(current.c_str(), &link).ok();
+       ++links) {
+    const bool absolute = !link.empty() && kPathSeparators.find(link[0]) !=
+                                               std::string_view::npos;
     std::string next = absolute ? std::string() : Folder(current);
-    next += target;
+    next += link;
     current = std::move(next);
   }
-  return current;
+  Target target;
+  target.folder = Folder(current);
+  target.final_path = std::move(current);
+  return target;
 }
 
 namespace {
@@ -57,16 +60,16 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 }  // namespace
 
-std::string TemporaryName(const std::string& folder,
-                          const std::string& final_path, unsigned random) {
-  return folder + "." + final_path.substr(Folder(final_path).size()) +
-         ".velmora-" + Drawn(random);
+std::string TemporaryName(const std::string& folder, const Target& target,
+                          unsigned random) {
+  return folder + "." + std::string(target.base_name()) + ".velmora-" +
+         Drawn(random);
 }
 
-std::string BackupName(const std::string& folder, const std::string& final_path,
+std::string BackupName(const std::string& folder, const Target& target,
                        unsigned random) {
-  return folder + final_path.substr(Folder(final_path).size()) + "." +
-         Drawn(random) + std::string(kBackupSuffix);
+  return folder + std::string(target.base_name()) + "." + Drawn(random) +
+         std::string(kBackupSuffix);
 }
 
 std::string RecordName(std::string_view backup) {

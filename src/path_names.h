@@ -22,23 +22,36 @@ std::string Folder(std::string_view path,
 std::string WithHomeFolder(FileSystem& files, std::string_view name,
                            std::size_t home_prefix);
 
-// The file that `path` finally names: symbolic links are followed, through
-// `files`, to their target, which need not exist yet. A chain of more than
-// 40 links is left where it stops; opening it fails.
-std::string FinalTarget(FileSystem& files, const char* path);
+// The file that finally holds a result, worked out once from the name a
+// destination was given: the staging beside it, the rename, the copy in
+// place and its backup, and the sync of its folder all read it here.
+struct Target {
+  std::string final_path;  // symbolic links followed
+  std::string folder;      // Folder(final_path)
+
+  // Its base name, which the names of its temporary files and backups tell.
+  std::string_view base_name() const {
+    return std::string_view(final_path).substr(folder.size());
+  }
+};
+
+// The target of `path`: symbolic links are followed, through `files`, to
+// their target, which need not exist yet. A chain of more than 40 links is
+// left where it stops; opening it fails.
+Target TargetOf(FileSystem& files, const char* path);
 
 // A hidden name in `folder` (ending with a separator; empty: the current
-// folder) that says whose it is: the base name of `final_path`, then six
+// folder) that says whose it is: the base name of `target`, then six
 // letters and digits drawn from `random`: "folder/.name.velmora-k3x9qa".
-std::string TemporaryName(const std::string& folder,
-                          const std::string& final_path, unsigned random);
+std::string TemporaryName(const std::string& folder, const Target& target,
+                          unsigned random);
 
 // The name, in `folder` (ending with a separator), of the backup of
-// `final_path`'s old content kept while it is copied over in place: its
-// base name, six letters and digits drawn from `random`, and the suffix
+// `target`'s old content kept while it is copied over in place: its base
+// name, six letters and digits drawn from `random`, and the suffix
 // kBackupSuffix: "folder/rapport.txt.k3x9qa.sauvegarde".
 inline constexpr std::string_view kBackupSuffix = ".sauvegarde";
-std::string BackupName(const std::string& folder, const std::string& final_path,
+std::string BackupName(const std::string& folder, const Target& target,
                        unsigned random);
 
 // The record beside the backup `backup`, which names its destination in

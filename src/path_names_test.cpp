@@ -24,19 +24,21 @@ TEST(PathNamesTest, TheFolderOfAPathKeepsItsLastSeparator) {
 }
 
 TEST(PathNamesTest, ATemporaryNameIsHiddenAndSaysWhoseItIs) {
-  EXPECT_EQ(TemporaryName("near/", "far/out.vel", 0),
+  EXPECT_EQ(TemporaryName("near/", {"far/out.vel", "far/"}, 0),
             "near/.out.vel.velmora-aaaaaa");
   // Six letters and digits, the random number's, lowest first.
-  EXPECT_EQ(TemporaryName("", "out.vel", 1 + 36 * 35),
+  EXPECT_EQ(TemporaryName("", {"out.vel", ""}, 1 + 36 * 35),
             ".out.vel.velmora-b9aaaa");
-  EXPECT_EQ(TemporaryName("/tmp/", "/home/u/x", 36 * 36 * 36 * 36 * 36 - 1),
+  EXPECT_EQ(TemporaryName("/tmp/", {"/home/u/x", "/home/u/"},
+                          36 * 36 * 36 * 36 * 36 - 1),
             "/tmp/.x.velmora-99999a");
 }
 
 // A backup is named after the destination's file, with its record beside
 // it, and its name tells that file again; no other name is a backup's.
 TEST(PathNamesTest, ABackupsNameTellsItsDestinationsFile) {
-  const std::string backup = BackupName("/s/velmora/", "far/out.vel", 1);
+  const std::string backup =
+      BackupName("/s/velmora/", {"far/out.vel", "far/"}, 1);
   EXPECT_EQ(backup, "/s/velmora/out.vel.baaaaa.sauvegarde");
   EXPECT_EQ(RecordName(backup), "/s/velmora/out.vel.baaaaa.chemin");
   EXPECT_EQ(BackedUpName(backup), "out.vel");
@@ -85,11 +87,23 @@ TEST(PathNamesTest, TheFinalTargetFollowsEveryLinkToWhereItStops) {
       {"chain", "near/out.vel"},
       {"loop", "loop"},
   };
-  EXPECT_EQ(FinalTarget(table, "plain.vel"), "plain.vel");
-  EXPECT_EQ(FinalTarget(table, "near/out.vel"), "/abs/end.vel");
-  EXPECT_EQ(FinalTarget(table, "chain"), "/abs/end.vel");
-  // A loop of links is left where the count stops: opening it fails.
-  EXPECT_EQ(FinalTarget(table, "loop"), "loop");
+  const struct {
+    const char* path;
+    const char* final_path;
+    const char* folder;
+  } cases[] = {
+      {"plain.vel", "plain.vel", ""},
+      {"near/out.vel", "/abs/end.vel", "/abs/"},
+      {"chain", "/abs/end.vel", "/abs/"},
+      // A loop of links is left where the count stops: opening it fails.
+      {"loop", "loop", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Target target = TargetOf(table, c.path);
+    EXPECT_EQ(target.final_path, c.final_path);
+    EXPECT_EQ(target.folder, c.folder);
+  }
 }
 
 }  // namespace

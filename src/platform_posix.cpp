@@ -1,5 +1,5 @@
 // POSIX side of the platform: the standard streams as a terminal (ANSI
-// clearing and status lines), a termios key-press wait, and signal
+// clearing and progress lines), a termios key-press wait, and signal
 // handlers that clean up before the process ends.
 #include "platform.h"
 
@@ -40,10 +40,10 @@ const int kEndingSignals[] = {
 #endif
 };
 
-// Clears a status line from its start, where the cursor is, to the end of
+// Clears a progress line from its start, where the cursor is, to the end of
 // the display: every row that it may take by now. Autowrap, off while a
 // status is drawn, is on again.
-constexpr char kEraseStatus[] = "\r\x1b[J\x1b[?7h";
+constexpr char kEraseProgressLine[] = "\r\x1b[J\x1b[?7h";
 
 // Async-signal-safe.
 bool WriteStandardOutput(const char* data, std::size_t size) {
@@ -91,7 +91,7 @@ extern "C" void OnEndingSignal(int sig) {
     }
     GiveTerminalBackOnSignal();
     if (ProgressToEraseOnInterrupt()) {
-      WriteWithoutWaiting(STDOUT_FILENO, kEraseStatus);
+      WriteWithoutWaiting(STDOUT_FILENO, kEraseProgressLine);
     }
     if (const char* line = LineToSayOnInterrupt()) {
       WriteWithoutWaiting(STDERR_FILENO, line);
@@ -285,7 +285,7 @@ std::size_t SystemTerminal::Columns() {
   return size.ws_col;
 }
 
-bool SystemTerminal::ShowStatus(std::string_view text) {
+bool SystemTerminal::ShowProgressLine(std::string_view text) {
   // Drawn with autowrap off, in one write: a terminal that narrowed since
   // its width was read cuts the text rather than wrap it onto a row that
   // the cursor would then be left on.
@@ -295,8 +295,8 @@ bool SystemTerminal::ShowStatus(std::string_view text) {
   return WriteStandardOutput(status.data(), status.size());
 }
 
-bool SystemTerminal::EraseStatus() {
-  return WriteStandardOutput(kEraseStatus, sizeof kEraseStatus - 1);
+bool SystemTerminal::EraseProgressLine() {
+  return WriteStandardOutput(kEraseProgressLine, sizeof kEraseProgressLine - 1);
 }
 
 }  // namespace velmora

@@ -1,5 +1,5 @@
 // Windows side of the platform: the standard streams as a console (the
-// console API for clearing, status lines and wide output), the key-press
+// console API for clearing, progress lines and wide output), the key-press
 // wait, code pages, and a console control handler that cleans up before
 // the process ends.
 #include "platform.h"
@@ -87,7 +87,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       SystemFileSystem().Remove(path);
     }
   }
-  if (ProgressToEraseOnInterrupt()) SystemTerminal().EraseStatus();
+  if (ProgressToEraseOnInterrupt()) SystemTerminal().EraseProgressLine();
   if (const char* line = LineToSayOnInterrupt()) {
     const HANDLE writer = CreateThread(
         nullptr, 0, WriteInterruptionLine,
@@ -304,7 +304,7 @@ bool WriteToConsole(DWORD which, std::string_view utf8) {
 }
 
 // Blanks the console from `start` to the end of the window: every row that
-// a status line begun there may take.
+// a progress line begun there may take.
 void BlankFrom(HANDLE out, const CONSOLE_SCREEN_BUFFER_INFO& info,
                COORD start) {
   const SHORT rows = static_cast<SHORT>(info.srWindow.Bottom - start.Y + 1);
@@ -355,7 +355,7 @@ std::size_t SystemTerminal::Columns() {
   return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
-bool SystemTerminal::ShowStatus(std::string_view text) {
+bool SystemTerminal::ShowProgressLine(std::string_view text) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out, &info)) return false;
@@ -368,7 +368,7 @@ bool SystemTerminal::ShowStatus(std::string_view text) {
   return SetConsoleCursorPosition(out, start) != 0;
 }
 
-bool SystemTerminal::EraseStatus() {
+bool SystemTerminal::EraseProgressLine() {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out, &info)) return false;

@@ -1,6 +1,7 @@
 #include "progress.h"
 
 #include "progress_line.h"
+#include "writer.h"
 
 namespace velmora {
 

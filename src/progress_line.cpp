@@ -54,18 +54,16 @@ std::string ProgressLine(std::uint64_t done, std::uint64_t total,
   return fits == std::end(forms) ? std::string() : *fits;
 }
 
-std::size_t ProgressRoom() { return StatusRoom(); }
-
 void ShowProgress(std::string_view line) {
-  if (StatusRoom() == 0) return;
-  ShowStatus(line);
+  if (ProgressRoom() == 0) return;
+  WriteProgressLine(line);
   shown = true;
   EraseOnInterrupt(true);
 }
 
 void EraseProgress() {
   if (!shown) return;
-  EraseStatus();
+  EraseProgressLine();
   shown = false;
   EraseOnInterrupt(false);
 }

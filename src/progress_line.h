@@ -21,13 +21,8 @@ namespace velmora {
 std::string ProgressLine(std::uint64_t done, std::uint64_t total,
                          double seconds, std::size_t room);
 
-// The columns that a progress line may take now: the terminal's, one to
-// spare, so that it never wraps; 0 off a terminal, where none is shown, so
-// that recorded dialogues stay the same.
-std::size_t ProgressRoom();
-
-// Shows `line`, at most ProgressRoom() wide, in place of the previous
-// progress line.
+// Shows `line`, at most writer.h's ProgressRoom() wide, in place of the
+// previous progress line.
 void ShowProgress(std::string_view line);
 
 // Blanks the progress line, if one is shown, and leaves the cursor at its

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "copy_back.h"
+#include "copy_in_place.h"
 #include "path_names.h"
 #include "platform.h"
 
@@ -29,24 +29,17 @@ Status Forbidden(FileSystem& files, const FileInfo& file,
 }
 
 // Opens the existing destination to read, for the backup of its old
-// content before it is copied over.
+// content before it is copied over: another file that took its name
+// meanwhile cannot be backed up.
 Status OpenOldContent(FileSystem& files, Destination* destination) {
-  FileHandle file = kNoFile;
-  Status status = files.OpenForReading(destination->path.c_str(), &file);
-  destination->old_content = OwnedFile(files, file);
-  FileInfo opened;
-  if (status.ok()) status = files.Describe(file, &opened);
-  // Another file took its name meanwhile: it cannot be backed up.
-  if (status.ok() && !SameFile(opened, destination->kept)) {
-    status = Status::Refused(Cause::kNotFound);
-  }
-  return status;
+  return OpenAgain(files, destination->path.c_str(), destination->kept,
+                   &destination->old_content);
 }
 
 // Stages the result beside the final file, to be renamed into place.
 Status StageBeside(FileSystem& files, Destination* destination) {
-  return CreateStaged(files, Folder(destination->final_path),
-                      destination->final_path, kToRename, &destination->staged);
+  return CreateStaged(files, destination->target.folder, destination->target,
+                      kToRename, &destination->staged);
 }
 
 // A destination that does not exist yet: a new file, whose bits are the
@@ -54,7 +47,7 @@ Status StageBeside(FileSystem& files, Destination* destination) {
 Status OpenNewFile(FileSystem& files, const FileInfo& source,
                    Destination* destination) {
   destination->road = Road::kNewFile;
-  destination->final_path = FinalTarget(files, destination->path.c_str());
+  destination->target = TargetOf(files, destination->path.c_str());
   const Status staged = StageBeside(files, destination);
   // Nothing is found where the file is made: its folder.
   if (staged.cause() == Cause::kNotFound) {
@@ -79,14 +72,14 @@ bool FolderRefused(const Status& status) {
 // over in place, which needs its old content read for the backup.
 Status OpenExistingFile(FileSystem& files, const FileInfo& info,
                         std::uint64_t size, Destination* destination) {
-  destination->final_path = FinalTarget(files, destination->path.c_str());
+  destination->target = TargetOf(files, destination->path.c_str());
   destination->kept = info;
   destination->permissions = info.permissions & ~kSetIdBits;
   // A file with no name to rename over (a deleted file behind /proc, say)
   // can only be copied over.
   FileInfo named;
   const bool has_name =
-      files.DescribePath(destination->final_path.c_str(), &named).ok() &&
+      files.DescribePath(destination->target.final_path.c_str(), &named).ok() &&
       SameFile(named, info);
   if (has_name) {
     const Status beside = StageBeside(files, destination);
@@ -99,7 +92,7 @@ Status OpenExistingFile(FileSystem& files, const FileInfo& info,
   destination->road = Road::kCopyInPlace;
   const Status old_content = OpenOldContent(files, destination);
   if (!old_content.ok()) return old_content;
-  return StageInTemporaryFolder(files, destination->final_path, size, nullptr,
+  return StageInTemporaryFolder(files, destination->target, size, nullptr,
                                 &destination->staged);
 }
 
@@ -128,7 +121,7 @@ Status GiveAccess(FileSystem& files, const Destination& destination) {
 Status RenameIntoPlace(FileSystem& files, Destination* destination) {
   StagedFile& staged = destination->staged;
   const char* from = staged.path.c_str();
-  const char* to = destination->final_path.c_str();
+  const char* to = destination->target.final_path.c_str();
   const HeldEndingSignals held;
   const Status status = destination->road == Road::kRename
                             ? files.ReplaceExisting(from, to)
@@ -146,11 +139,10 @@ Status CopyIntoPlace(FileSystem& files, Destination* destination) {
   in_place.file = destination->file.get();
   in_place.old_content = destination->old_content.get();
   in_place.permissions = destination->kept.permissions;
-  in_place.final_path = destination->final_path;
   in_place.words = destination->words;
   in_place.interruption = &destination->interruption;
-  return CopyBack(files, destination->staged, in_place,
-                  &destination->kept_backup);
+  return CopyInPlace(files, destination->staged, in_place, destination->target,
+                     &destination->kept_backup);
 }
 
 // Puts the complete result in place, on a road that stages it.
@@ -162,7 +154,7 @@ Status Finish(FileSystem& files, Destination* destination) {
   Status placed = GiveAccess(files, *destination);
   const Status synced = files.Sync(staged.file.get());
   if (!synced.ok()) return synced;
-  if (placed.ok()) placed = NameStaged(files, &staged);
+  if (placed.ok()) placed = NameStaged(files, destination->target, &staged);
   if (placed.ok()) {
     // Closed before it moves: a close that fails is a write that failed.
     const Status closed = CloseStaged(files, &staged);
@@ -173,8 +165,8 @@ Status Finish(FileSystem& files, Destination* destination) {
     // Its name on the disk before success is said. A folder that cannot
     // be synced leaves the new content where it is (taking the rename
     // back could lose both), and the failure is said.
-    return files.SyncFolder(Folder(destination->final_path).c_str(),
-                            destination->final_path.c_str());
+    const Target& target = destination->target;
+    return files.SyncFolder(target.folder.c_str(), target.final_path.c_str());
   }
   if (destination->road == Road::kNewFile) return placed;
   // Learnt only now: the result is copied over the old file instead. Its

@@ -2,14 +2,14 @@
 // receives the converted bytes in a staged temporary file beside the file
 // that finally holds them, which takes its place by renaming once complete;
 // where renaming cannot do it, the complete result is copied over the old
-// file in place (copy_back.h). Devices and pipes are written in place.
+// file in place (copy_in_place.h). Devices and pipes are written in place.
 #ifndef VELMORA_REPLACE_H_
 #define VELMORA_REPLACE_H_
 
 #include <cstdint>
 #include <string>
 
-#include "copy_back.h"
+#include "copy_in_place.h"
 #include "file_system.h"
 #include "interrupt.h"
 #include "owned_file.h"
@@ -40,7 +40,8 @@ enum class Road {
 struct Destination {
   Road road = Road::kNewFile;
   std::string path;          // as named
-  std::string final_path;    // the file that finally holds the result
+  Target target;             // the file that finally holds the result,
+                             // worked out once the road is known
   OwnedFile file;            // the existing file, open to write
   FileInfo kept;             // the existing regular file, as found
   StagedFile staged;         // where the result goes, but for a device

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "byte_pipeline.h"
+#include "byte_loop.h"
 #include "replace_fixture.h"
 
 namespace velmora {

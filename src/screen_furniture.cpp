@@ -9,8 +9,6 @@
 
 namespace velmora {
 
-void ClearScreen() { ClearDisplay(); }
-
 void ScreenHeader(int empty_lines) {
   WriteLine("---------------------------");
   WriteLine("Velmora 1.3 by Tandrel");

@@ -1,12 +1,9 @@
-// The furniture of the screens: clearing, the banner, the prompt marker
-// and the pause.
+// The furniture of the screens: the banner, the prompt marker and the
+// pause. Clearing is the writer's (writer.h's ClearScreen).
 #ifndef VELMORA_SCREEN_FURNITURE_H_
 #define VELMORA_SCREEN_FURNITURE_H_
 
 namespace velmora {
-
-// Erases the console; off a terminal, one form feed marks the new screen.
-void ClearScreen();
 
 // The three banner lines, then empty_lines empty lines.
 void ScreenHeader(int empty_lines);

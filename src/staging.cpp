@@ -4,23 +4,20 @@
 #include <utility>
 #include <vector>
 
-#include "path_names.h"
-
 namespace velmora {
 
 namespace {
 
-// Makes a new hidden name in `folder` for a file standing for `final_path`
-// with `make`, which creates (or names) the file at a path; tries other
-// names while one exists. The name is armed for removal from the moment it
-// may exist.
+// Makes a new hidden name in the staged file's folder for a file standing
+// for `target` with `make`, which creates (or names) the file at a path;
+// tries other names while one exists. The name is armed for removal from
+// the moment it may exist.
 template <typename Make>
-Status TryNames(StagedFile* staged, Make make) {
+Status TryNames(const Target& target, StagedFile* staged, Make make) {
   static std::random_device random;
   Status made;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name =
-        TemporaryName(staged->folder, staged->final_path, random());
+    std::string name = TemporaryName(staged->folder, target, random());
     staged->cleanup.Arm(name);
     made = make(name.c_str());
     if (made.ok()) {
@@ -36,17 +33,15 @@ Status TryNames(StagedFile* staged, Make make) {
 }  // namespace
 
 Status CreateStaged(FileSystem& files, const std::string& folder,
-                    const std::string& final_path, StagedUse use,
-                    StagedFile* staged) {
+                    const Target& target, StagedUse use, StagedFile* staged) {
   staged->folder = folder;
-  staged->final_path = final_path;
   FileHandle file = kNoFile;
   const Status unnamed = files.CreateUnnamed(folder.c_str(), &file);
   staged->file = OwnedFile(files, file);
   if (unnamed.ok()) return unnamed;
   if (unnamed.cause() != Cause::kUnsupported) return unnamed;
   // No unnamed files here: a hidden name.
-  const Status named = TryNames(staged, [&](const char* path) {
+  const Status named = TryNames(target, staged, [&](const char* path) {
     FileHandle created = kNoFile;
     const Status status = files.CreateNew(path, &created);
     staged->file = OwnedFile(files, created);
@@ -66,16 +61,8 @@ Status CloseStaged(FileSystem& files, StagedFile* staged) {
 }
 
 Status ReopenStaged(FileSystem& files, StagedFile* staged) {
-  FileHandle file = kNoFile;
-  Status status = files.OpenForReading(staged->path.c_str(), &file);
-  staged->file = OwnedFile(files, file);
-  FileInfo opened;
-  if (status.ok()) status = files.Describe(file, &opened);
-  // Another file took its name meanwhile: it is not the result.
-  if (status.ok() && !SameFile(opened, staged->closed_as)) {
-    status = Status::Refused(Cause::kNotFound);
-  }
-  return status;
+  return OpenAgain(files, staged->path.c_str(), staged->closed_as,
+                   &staged->file);
 }
 
 void UnnameStaged(FileSystem& files, StagedFile* staged) {
@@ -85,7 +72,7 @@ void UnnameStaged(FileSystem& files, StagedFile* staged) {
   }
 }
 
-Status StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
+Status StageInTemporaryFolder(FileSystem& files, const Target& target,
                               std::uint64_t size,
                               const std::function<Status(FileHandle)>& fill,
                               StagedFile* staged) {
@@ -93,7 +80,7 @@ Status StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
   // With no folder at all, nothing could be made.
   Status last = Status::Refused(Cause::kNotFound);
   for (const std::string& folder : folders) {
-    last = CreateStaged(files, folder, final_path, kToReadBack, staged);
+    last = CreateStaged(files, folder, target, kToReadBack, staged);
     if (!last.ok()) continue;
     last = files.Reserve(staged->file.get(), size);
     if (last.ok() && fill) last = fill(staged->file.get());
@@ -106,9 +93,9 @@ Status StageInTemporaryFolder(FileSystem& files, const std::string& final_path,
   return last;
 }
 
-Status NameStaged(FileSystem& files, StagedFile* staged) {
+Status NameStaged(FileSystem& files, const Target& target, StagedFile* staged) {
   if (!staged->path.empty()) return Status();
-  return TryNames(staged, [&](const char* path) {
+  return TryNames(target, staged, [&](const char* path) {
     const Status named = files.NameUnnamed(staged->file.get(), path);
     if (named.ok()) return named;
     // A name already there, or none to be given.

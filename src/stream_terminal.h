@@ -12,7 +12,7 @@ namespace velmora {
 
 // Writes standard output's bytes to a stream, and standard error's to
 // std::cerr, where tests may catch them. No terminal: nothing is cleared
-// and no status shown.
+// and no progress line shown.
 class StreamTerminal final : public Terminal {
  public:
   explicit StreamTerminal(std::ostream& out) : out_(&out) {}
@@ -22,8 +22,8 @@ class StreamTerminal final : public Terminal {
   bool WriteError(std::string_view bytes) override;
   bool Clear() override { return true; }
   std::size_t Columns() override { return 80; }
-  bool ShowStatus(std::string_view) override { return true; }
-  bool EraseStatus() override { return true; }
+  bool ShowProgressLine(std::string_view) override { return true; }
+  bool EraseProgressLine() override { return true; }
 
  private:
   std::ostream* out_;

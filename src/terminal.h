@@ -35,13 +35,13 @@ class Terminal {
   // The terminal's width in columns: 80 when unknown.
   virtual std::size_t Columns() = 0;
 
-  // Shows `text`, one row, in place of the status shown before, and
+  // Shows `text`, one row, in place of the progress line shown before, and
   // leaves the cursor at its start, so that whatever the terminal does
   // meanwhile (narrowing and re-flowing it onto more rows, echoing a key
-  // on it) EraseStatus clears it all and no more. Only called where
+  // on it) EraseProgressLine clears it all and no more. Only called where
   // standard output is a terminal.
-  virtual bool ShowStatus(std::string_view text) = 0;
-  virtual bool EraseStatus() = 0;
+  virtual bool ShowProgressLine(std::string_view text) = 0;
+  virtual bool EraseProgressLine() = 0;
 };
 
 // The process's standard output and error: their system calls and no
@@ -54,8 +54,8 @@ class SystemTerminal final : public Terminal {
   bool WriteError(std::string_view bytes) override;
   bool Clear() override;
   std::size_t Columns() override;
-  bool ShowStatus(std::string_view text) override;
-  bool EraseStatus() override;
+  bool ShowProgressLine(std::string_view text) override;
+  bool EraseProgressLine() override;
 };
 
 }  // namespace velmora

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMaxHeldRow = 1024;
 
 struct OutputState {
-  OutputSetup setup;
+  WriterSetup setup;
   std::string held_row;
   // What the program wrote since its last line end, held or sent: the
   // start of the row an answer is typed on (the prompt marker, a key's
@@ -74,7 +74,7 @@ void SendCharacters(std::string_view utf8) {
 
 }  // namespace
 
-void BeginOutput(const OutputSetup& setup) {
+void StartWriter(const WriterSetup& setup) {
   state = OutputState();
   state.setup = setup;
   state.lost = setup.lost;
@@ -115,7 +115,7 @@ void WriteResult(std::string_view bytes) {
   }
 }
 
-void ClearDisplay() {
+void ClearScreen() {
   if (!state.setup.is_terminal) {
     Write("\f");
     return;
@@ -125,20 +125,20 @@ void ClearDisplay() {
   Count(state.setup.terminal->Clear());
 }
 
-std::size_t StatusRoom() {
+std::size_t ProgressRoom() {
   if (!state.setup.is_terminal) return 0;
   const std::size_t columns = state.setup.terminal->Columns();
   return columns > 1 ? columns - 1 : 0;
 }
 
-void ShowStatus(std::string_view line) {
+void WriteProgressLine(std::string_view line) {
   if (!state.setup.is_terminal) return;
   SendHeldRow();
-  Count(state.setup.terminal->ShowStatus(line));
+  Count(state.setup.terminal->ShowProgressLine(line));
 }
 
-void EraseStatus() {
-  if (state.setup.is_terminal) Count(state.setup.terminal->EraseStatus());
+void EraseProgressLine() {
+  if (state.setup.is_terminal) Count(state.setup.terminal->EraseProgressLine());
 }
 
 void ReportFailure(std::string_view message) {
@@ -161,7 +161,7 @@ std::string ShownOnError(std::string_view name) {
 
 TerminalCharacters TerminalReads() { return state.setup.characters; }
 
-std::size_t OutputColumns() { return state.setup.terminal->Columns(); }
+std::size_t TerminalColumns() { return state.setup.terminal->Columns(); }
 
 void WriteRowAgain() {
   std::string row;
@@ -191,7 +191,7 @@ void StopHoldingRows() {
   state.setup.hold_rows = false;
 }
 
-bool FinishOutput() {
+bool FinishWriter() {
   SendHeldRow();
   if (!state.lost) return false;
   WriteErrorLine("velmora : la sortie standard n'a pas pu etre ecrite.");

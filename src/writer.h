@@ -6,7 +6,7 @@
 // and blanks cells of the line the console edits (line_editor.h). It
 // holds the current row for the line editor, decides how a text screen's
 // bytes are shown, and notes that some output could not be written: a
-// write that fails does not stop the dialogue; FinishOutput tells of it at
+// write that fails does not stop the dialogue; FinishWriter tells of it at
 // the end.
 #ifndef VELMORA_WRITER_H_
 #define VELMORA_WRITER_H_
@@ -24,7 +24,7 @@
 namespace velmora {
 
 // How a run's output is written.
-struct OutputSetup {
+struct WriterSetup {
   Terminal* terminal = nullptr;  // where it goes; it outlives the run
   bool is_terminal = false;      // standard output is a terminal
   bool error_is_terminal = false;
@@ -42,7 +42,7 @@ struct OutputSetup {
 };
 
 // Begins a run's output afresh: nothing of an earlier run carries over.
-void BeginOutput(const OutputSetup& setup);
+void StartWriter(const WriterSetup& setup);
 
 // The program's own text, ASCII but for the About screen's one letter.
 void Write(std::string_view text);
@@ -68,14 +68,15 @@ void WriteResult(std::string_view bytes);
 
 // Clear screen: the terminal erased, or off a terminal one form feed, the
 // classic page break, so that a recorded dialogue keeps its screens.
-void ClearDisplay();
+void ClearScreen();
 
-// A status line (the progress line): the columns it may take now, the
-// terminal's less one to spare so that it never wraps, 0 off a terminal,
-// where none is shown; shown in place of the previous one; erased.
-std::size_t StatusRoom();
-void ShowStatus(std::string_view line);
-void EraseStatus();
+// The progress line: the columns it may take now, the terminal's less one
+// to spare so that it never wraps, 0 off a terminal, where none is shown so
+// that recorded dialogues stay the same; shown in place of the previous
+// one; erased.
+std::size_t ProgressRoom();
+void WriteProgressLine(std::string_view line);
+void EraseProgressLine();
 
 // Writes `message`, a failure of the screen, as a line of its own, and
 // remembers that the run had a failure.
@@ -97,7 +98,7 @@ std::string ShownOnError(std::string_view name);
 TerminalCharacters TerminalReads();
 
 // The terminal's width in columns: 80 when unknown.
-std::size_t OutputColumns();
+std::size_t TerminalColumns();
 
 // A line typed at a terminal moved the cursor to a new row while the same
 // answer is still awaited: what the program wrote on the row it left (the
@@ -125,7 +126,7 @@ void StopHoldingRows();
 // At the end of a run: sends the held row and, when some output could not
 // be written (a closed pipe, a full disk, a stream closed at start), says
 // so in one line on standard error and returns true.
-bool FinishOutput();
+bool FinishWriter();
 
 }  // namespace velmora
 

@@ -18,12 +18,12 @@ namespace {
 class WriterTest : public ::testing::Test {
  protected:
   void Begin(bool is_terminal, bool hold_rows, bool characters) {
-    OutputSetup setup;
+    WriterSetup setup;
     setup.terminal = &terminal_;
     setup.is_terminal = is_terminal;
     setup.hold_rows = hold_rows;
     if (characters) setup.alphabet = AlphabetWith(Cp850UpperHalf());
-    BeginOutput(setup);
+    StartWriter(setup);
   }
   FakeTerminal terminal_;
 };
@@ -42,16 +42,16 @@ TEST_F(WriterTest, TheCurrentRowIsHeldForTheEditorUntilSomethingElseShows) {
   ShowProgress("Progression : 50 %");
   EraseProgress();
   Write(">");
-  ClearDisplay();
+  ClearScreen();
   Write("Voici :\n");
   WriteResult("\x82");
   Write("x");
   SendHeldRow();
   Write("y");
-  EXPECT_TRUE(!FinishOutput());
+  EXPECT_TRUE(!FinishWriter());
   EXPECT_EQ(terminal_.log,
             "Indiquez le chemin\n"
-            "Cle : <status:Progression : 50 %><erase>><clear>Voici :\n"
+            "Cle : <progress:Progression : 50 %><erase>><clear>Voici :\n"
             "{\xC3\xA9}xy");
 }
 
@@ -92,7 +92,7 @@ TEST_F(WriterTest, ResultBytesAreShownAsTheTerminalShowsThem) {
     SCOPED_TRACE(mode.name);
     terminal_.log.clear();
     Begin(mode.is_terminal, false, mode.characters);
-    ClearDisplay();
+    ClearScreen();
     WriteResult(result);
     WriteLine();
     WriteLatin1Line("mani\xE8re");
@@ -111,41 +111,41 @@ TEST_F(WriterTest, AWriteThatFailsAnywhereIsOutputLost) {
   } doors[] = {
       {"text", [] { Write("x"); }},
       {"characters", [] { WriteResult("\x82"); }},
-      {"a clear", [] { ClearDisplay(); }},
-      {"the progress line", [] { ShowStatus("Progression : 1 %"); }},
+      {"a clear", [] { ClearScreen(); }},
+      {"the progress line", [] { WriteProgressLine("Progression : 1 %"); }},
       {"the editor", [] { WriteForEditor(">abc"); }},
   };
   for (const auto& door : doors) {
     SCOPED_TRACE(door.name);
     terminal_.error.clear();
     Begin(true, false, true);
-    EXPECT_FALSE(FinishOutput());
+    EXPECT_FALSE(FinishWriter());
     terminal_.failing = true;
     door.write();
     terminal_.failing = false;
     Write("the dialogue goes on\n");
-    EXPECT_TRUE(FinishOutput());
+    EXPECT_TRUE(FinishWriter());
     EXPECT_EQ(terminal_.error, kLost);
   }
 }
 
 // A stream closed at start is output lost before anything is written.
 TEST_F(WriterTest, OutputLostAtStartIsReportedAtTheEnd) {
-  OutputSetup setup;
+  WriterSetup setup;
   setup.terminal = &terminal_;
   setup.lost = true;
-  BeginOutput(setup);
-  EXPECT_TRUE(FinishOutput());
+  StartWriter(setup);
+  EXPECT_TRUE(FinishWriter());
   EXPECT_FALSE(terminal_.error.empty());
 }
 
 TEST_F(WriterTest, NamesOnStandardErrorAreHarmlessAtATerminal) {
-  OutputSetup setup;
+  WriterSetup setup;
   setup.terminal = &terminal_;
-  BeginOutput(setup);
+  StartWriter(setup);
   EXPECT_EQ(ShownOnError("z\x1b]2;x\x07"), "z\x1b]2;x\x07");
   setup.error_is_terminal = true;
-  BeginOutput(setup);
+  StartWriter(setup);
   EXPECT_EQ(ShownOnError("z\x1b]2;x\x07"), "z^[]2;x^G");
 }
 

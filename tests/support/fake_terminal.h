@@ -14,7 +14,7 @@ namespace velmora {
 class FakeTerminal final : public Terminal {
  public:
   // Every call, in order: bytes as they are, "{characters}" for what was
-  // written as characters, "<clear>", "<status:TEXT>", "<erase>".
+  // written as characters, "<clear>", "<progress:TEXT>", "<erase>".
   std::string log;
   std::string error;  // what standard error received
   // For each write to standard error, how long the log was then: where it
@@ -43,13 +43,13 @@ class FakeTerminal final : public Terminal {
     return !failing;
   }
   std::size_t Columns() override { return columns; }
-  bool ShowStatus(std::string_view text) override {
-    log += "<status:";
+  bool ShowProgressLine(std::string_view text) override {
+    log += "<progress:";
     log += text;
     log += '>';
     return !failing;
   }
-  bool EraseStatus() override {
+  bool EraseProgressLine() override {
     log += "<erase>";
     return !failing;
   }

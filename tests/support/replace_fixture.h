@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "byte_pipeline.h"
+#include "byte_loop.h"
 #include "console.h"
 #include "faulty_file_system.h"
 #include "main.h"

@@ -3,7 +3,7 @@
 // file before it backs it up, the old content comes back after a failure
 // or stays, kept and named, and a destination that cannot be read for its
 // backup is refused before a byte is converted where the road is known.
-#include "copy_back.h"
+#include "copy_in_place.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ class WatchingFileSystem final : public ForwardingFileSystem {
   int reads_ = 0;
 };
 
-class CopyBackTest : public ReplaceTest {
+class CopyInPlaceTest : public ReplaceTest {
  protected:
   // An existing destination in a folder that allows no new file: the
   // result is copied over it in place.
@@ -97,7 +97,7 @@ class CopyBackTest : public ReplaceTest {
   std::unique_ptr<WatchingFileSystem> watching_;
 };
 
-TEST_F(CopyBackTest, SetIdBitsAreOffBeforeTheFirstByteAndNeverOnNewContent) {
+TEST_F(CopyInPlaceTest, SetIdBitsAreOffBeforeTheFirstByteAndNeverOnNewContent) {
   PrepareCopyInPlace(04755);
   EXPECT_EQ(EncryptWatched().first, kSuccess);
   EXPECT_TRUE(ReadAll(destination_) == Shifted(plain_, 1));
@@ -122,7 +122,7 @@ TEST_F(CopyBackTest, SetIdBitsAreOffBeforeTheFirstByteAndNeverOnNewContent) {
 // its old content whole in a backup in the state folder, with the record
 // that names the destination, which the next run finds; once the copy is
 // done, nothing is left there.
-TEST_F(CopyBackTest, TheBackupIsOnTheDiskBeforeTheFirstByteChanges) {
+TEST_F(CopyInPlaceTest, TheBackupIsOnTheDiskBeforeTheFirstByteChanges) {
   PrepareCopyInPlace(0644);
   memory_.MakeDurable();
   bool looked = false;
@@ -145,7 +145,7 @@ TEST_F(CopyBackTest, TheBackupIsOnTheDiskBeforeTheFirstByteChanges) {
 // Where the state folder cannot be made (a file on its way, or no home
 // folder at all), the backup is made in the temporary folder, as nothing
 // outlives, and the copy goes on.
-TEST_F(CopyBackTest, WithoutAStateFolderTheBackupGoesToTheTemporaryFolder) {
+TEST_F(CopyInPlaceTest, WithoutAStateFolderTheBackupGoesToTheTemporaryFolder) {
   for (const bool no_home : {false, true}) {
     SCOPED_TRACE(no_home ? "no home folder" : "a file on its way");
     PrepareCopyInPlace(0644);
@@ -161,7 +161,7 @@ TEST_F(CopyBackTest, WithoutAStateFolderTheBackupGoesToTheTemporaryFolder) {
   }
 }
 
-TEST_F(CopyBackTest, TheFileIsLockedBeforeItsOldContentIsReadForTheBackup) {
+TEST_F(CopyInPlaceTest, TheFileIsLockedBeforeItsOldContentIsReadForTheBackup) {
   PrepareCopyInPlace(0644);
   EXPECT_EQ(EncryptWatched().first, kSuccess);
   EXPECT_EQ(watching_->reads_before_lock, 0);
@@ -171,7 +171,7 @@ TEST_F(CopyBackTest, TheFileIsLockedBeforeItsOldContentIsReadForTheBackup) {
 // refuses every write from the middle of the copy on): the backup stays in
 // the state folder with its record, readable by its owner only, and
 // standard error names it.
-TEST_F(CopyBackTest, AFailedRestoreKeepsTheOldContentAndNamesIt) {
+TEST_F(CopyInPlaceTest, AFailedRestoreKeepsTheOldContentAndNamesIt) {
   PrepareCopyInPlace(0640);
   // The backup's bytes, then a block and a part of the copy.
   files_.faults.write_at_budget = kOld.size() + kFileBlockSize + 100;
@@ -196,7 +196,7 @@ TEST_F(CopyBackTest, AFailedRestoreKeepsTheOldContentAndNamesIt) {
 }
 
 // A destination that can be written but not read cannot be backed up.
-TEST_F(CopyBackTest, ADestinationThatCannotBeReadIsRefused) {
+TEST_F(CopyInPlaceTest, ADestinationThatCannotBeReadIsRefused) {
   // Known when the screen opens it: before a byte is converted.
   PrepareCopyInPlace(0200);
   files_.faults.unreadable = destination_;

@@ -1,7 +1,7 @@
 // The byte loop of the file screens: every byte of a source shifted into a
 // destination, in blocks, on one thread or two.
-#ifndef VELMORA_BYTE_PIPELINE_H_
-#define VELMORA_BYTE_PIPELINE_H_
+#ifndef VELMORA_BYTE_LOOP_H_
+#define VELMORA_BYTE_LOOP_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -44,4 +44,4 @@ bool WorthTwoStages(const FileInfo& source);
 
 }  // namespace velmora
 
-#endif  // VELMORA_BYTE_PIPELINE_H_
+#endif  // VELMORA_BYTE_LOOP_H_

@@ -1,10 +1,11 @@
-#include "copy_back.h"
+#include "copy_in_place.h"
 
 #include <cstdint>
 
 #include "backup.h"
 #include "exact_copy.h"
 #include "platform.h"
+#include "writer.h"
 
 namespace velmora {
 
@@ -28,12 +29,12 @@ Status Overwrite(FileSystem& files, const StagedFile& from, FileHandle to) {
 // Stages the old content of `destination` as a backup, where a power cut
 // during the copy cannot take it (backup.h).
 Status StageDestinationBackup(FileSystem& files, const InPlace& destination,
-                              Backup* backup) {
+                              const Target& target, Backup* backup) {
   FileInfo now;
   const Status described = files.Describe(destination.file, &now);
   if (!described.ok()) return described;
   return StageBackup(
-      files, destination.final_path, now.size,
+      files, target, now.size,
       [&](FileHandle file) {
         return CopyExactly(files, destination.old_content, file, now.size);
       },
@@ -69,8 +70,9 @@ Status WriteNewContent(FileSystem& files, const StagedFile& result,
 void TellInterruption(const InPlace& destination, const Status& status,
                       bool restored, const std::string& kept_backup) {
   if (restored && !status.ok()) return;
-  if (!status.ok() && !kept_backup.empty() && destination.words.kept_line) {
-    destination.interruption->Arm(destination.words.kept_line(kept_backup) +
+  if (!status.ok() && !kept_backup.empty() &&
+      !destination.words.kept_before_name.empty()) {
+    destination.interruption->Arm(KeptLine(destination.words, kept_backup) +
                                   "\n");
   } else {
     destination.interruption->Disarm();
@@ -79,8 +81,13 @@ void TellInterruption(const InPlace& destination, const Status& status,
 
 }  // namespace
 
-Status CopyBack(FileSystem& files, const StagedFile& result,
-                const InPlace& destination, std::string* kept_backup) {
+std::string KeptLine(const InPlaceWords& words, const std::string& backup) {
+  return words.kept_before_name + ShownOnError(backup);
+}
+
+Status CopyInPlace(FileSystem& files, const StagedFile& result,
+                   const InPlace& destination, const Target& target,
+                   std::string* kept_backup) {
   // The staged file must hold what was written to it, no more, no less.
   FileInfo info;
   Status status = files.Describe(result.file.get(), &info);
@@ -90,12 +97,14 @@ Status CopyBack(FileSystem& files, const StagedFile& result,
   // backs up what the first left.
   status = files.TryLock(destination.file);
   if (status.cause() == Cause::kBusy) {
-    if (destination.words.waiting) destination.words.waiting();
+    if (!destination.words.waiting.empty()) {
+      WriteErrorLine(destination.words.waiting);
+    }
     status = files.Lock(destination.file);
   }
   if (!status.ok()) return status;
   Backup backup;
-  status = StageDestinationBackup(files, destination, &backup);
+  status = StageDestinationBackup(files, destination, target, &backup);
   if (!status.ok()) return status;
   bool restored = true;
   {
@@ -105,7 +114,7 @@ Status CopyBack(FileSystem& files, const StagedFile& result,
     if (status.ok()) {
       status = WriteNewContent(files, result, destination, backup, &restored);
     }
-    if (!restored) *kept_backup = KeepBackup(files, &backup);
+    if (!restored) *kept_backup = KeepBackup(files, target, &backup);
     if (destination.interruption != nullptr) {
       TellInterruption(destination, status, restored, *kept_backup);
     }

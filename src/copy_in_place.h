@@ -5,10 +5,9 @@
 // rename: no second run mixes its bytes in, the new content never carries
 // set-user-id or set-group-id, and the old content is put back after a
 // failure, or kept and named.
-#ifndef VELMORA_COPY_BACK_H_
-#define VELMORA_COPY_BACK_H_
+#ifndef VELMORA_COPY_IN_PLACE_H_
+#define VELMORA_COPY_IN_PLACE_H_
 
-#include <functional>
 #include <string>
 
 #include "file_system.h"
@@ -17,20 +16,23 @@
 
 namespace velmora {
 
-// What the copy in place says as it goes, in the screen's words.
+// What the copy in place says as it goes, in the screen's words, on
+// standard error; nothing where a line is empty.
 struct InPlaceWords {
-  // Told once when another run holds the file and this one waits for it.
-  std::function<void()> waiting;
-  // The line that names where the old content is kept, given its name.
-  std::function<std::string(const std::string&)> kept_line;
+  // Said once when another run holds the file and this one waits for it.
+  std::string waiting;
+  // The line that names where the old content is kept, up to that name.
+  std::string kept_before_name;
 };
+
+// The line that names `backup`, where the old content is kept.
+std::string KeptLine(const InPlaceWords& words, const std::string& backup);
 
 // The existing file to copy over.
 struct InPlace {
   FileHandle file = kNoFile;         // open to write
   FileHandle old_content = kNoFile;  // the same file, open to read
   unsigned permissions = 0;          // its own, set-user-id and all
-  std::string final_path;            // its name, which its backup's tells
   InPlaceWords words;
   // What an interruption says of the file: nothing once the new content is
   // in place; where the old content could not be put back, the kept line.
@@ -38,7 +40,8 @@ struct InPlace {
 };
 
 // Copies the whole content of `result` (complete and written through, its
-// length set) over `destination`, through `files`, reading every staged file
+// length set) over `destination`, whose target (path_names.h) its backup's
+// name and record tell, through `files`, reading every staged file
 // back through a handle of its own and exactly to its length: a file system
 // that gives back fewer bytes fails the copy. First it locks the file against
 // another run (waiting for one that holds it, and saying so through
@@ -52,9 +55,10 @@ struct InPlace {
 // names it, before ending signals are let through: an interruption that
 // waited says where the old content is. Succeeds when the new content is in
 // place; else tells why it is not.
-Status CopyBack(FileSystem& files, const StagedFile& result,
-                const InPlace& destination, std::string* kept_backup);
+Status CopyInPlace(FileSystem& files, const StagedFile& result,
+                   const InPlace& destination, const Target& target,
+                   std::string* kept_backup);
 
 }  // namespace velmora
 
-#endif  // VELMORA_COPY_BACK_H_
+#endif  // VELMORA_COPY_IN_PLACE_H_

@@ -1,4 +1,4 @@
-#include "byte_pipeline.h"
+#include "byte_loop.h"
 
 #include <gtest/gtest.h>
 

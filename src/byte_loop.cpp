@@ -1,4 +1,4 @@
-#include "byte_pipeline.h"
+#include "byte_loop.h"
 
 #include <condition_variable>
 #include <memory>
