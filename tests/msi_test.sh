@@ -51,7 +51,7 @@ build_installer "$version" rebuilt
 build_installer "$fourth_up" fourth
 build_installer "$newer" newer
 
-wineboot --init >/dev/null 2>&1
+"$wine" wineboot --init >/dev/null 2>&1
 drive=$WINEPREFIX/drive_c
 installed="$drive/Program Files/Velmora"
 # Everything of the program's in the prefix: files, folders, shortcuts.
@@ -63,7 +63,7 @@ listed() {
       found && /DisplayVersion/ { print $3; found = 0 }'
 }
 
-"$wine" msiexec /i "$(winepath -w "$msi" 2>/dev/null)" /qn ||
+"$wine" msiexec /i "$("$wine" winepath -w "$msi" 2>/dev/null)" /qn ||
   fail "silent install: status $?"
 for file in velmora.exe LISEZMOI.txt LICENSE.txt; do
   [ -f "$installed/$file" ] || fail "no $file in Program Files\\Velmora"
@@ -76,27 +76,27 @@ grep -q -x "Version : $version" <<<"$about" || fail "the installed program: $abo
 
 # The same version again, rebuilt, then the fourth field up: each takes
 # the installed one's place.
-"$wine" msiexec /i "$(winepath -w "$work/rebuilt.msi" 2>/dev/null)" /qn ||
+"$wine" msiexec /i "$("$wine" winepath -w "$work/rebuilt.msi" 2>/dev/null)" /qn ||
   fail "the same version rebuilt: status $?"
 [ "$(listed)" = "$version" ] || fail "after the rebuilt one, listed: $(listed | tr '\n' ' ')"
-"$wine" msiexec /i "$(winepath -w "$work/fourth.msi" 2>/dev/null)" /qn ||
+"$wine" msiexec /i "$("$wine" winepath -w "$work/fourth.msi" 2>/dev/null)" /qn ||
   fail "the fourth field up: status $?"
 [ "$(listed)" = "$fourth_up" ] || fail "after $fourth_up, listed: $(listed | tr '\n' ' ')"
 [ -f "$installed/velmora.exe" ] || fail "no program after $fourth_up"
 # Uninstalled with the first installer of them.
-"$wine" msiexec /x "$(winepath -w "$msi" 2>/dev/null)" /qn ||
+"$wine" msiexec /x "$("$wine" winepath -w "$msi" 2>/dev/null)" /qn ||
   fail "uninstall with the first installer: status $?"
 [ -z "$(listed)" ] || fail "still listed: $(listed | tr '\n' ' ')"
 [ -z "$(traces)" ] || fail "left after uninstalling with the first: $(traces)"
 
-"$wine" msiexec /i "$(winepath -w "$msi" 2>/dev/null)" /qn ||
+"$wine" msiexec /i "$("$wine" winepath -w "$msi" 2>/dev/null)" /qn ||
   fail "install again: status $?"
-"$wine" msiexec /i "$(winepath -w "$work/newer.msi" 2>/dev/null)" /qn ||
+"$wine" msiexec /i "$("$wine" winepath -w "$work/newer.msi" 2>/dev/null)" /qn ||
   fail "upgrade: status $?"
 [ "$(listed)" = "$newer" ] || fail "after the upgrade, listed: $(listed | tr '\n' ' ')"
 [ -f "$installed/velmora.exe" ] || fail "no program after the upgrade"
 
-"$wine" msiexec /x "$(winepath -w "$work/newer.msi" 2>/dev/null)" /qn ||
+"$wine" msiexec /x "$("$wine" winepath -w "$work/newer.msi" 2>/dev/null)" /qn ||
   fail "silent uninstall: status $?"
 [ -z "$(traces)" ] || fail "left after uninstalling: $(traces)"
 [ -z "$(listed)" ] || fail "still listed: $(listed)"

@@ -40,9 +40,9 @@ busy+=($!)
 # its own wine server, a command processor counting on its screen.
 start_other_wine() {
   command -v wine >/dev/null && command -v tmux >/dev/null || return 0
-  WINEDEBUG=-all WINEPREFIX=$PWD/build/load-run-wine wineboot --init >/dev/null 2>&1
+  WINEDEBUG=-all WINEPREFIX=$PWD/build/load-run-wine tools/wine wineboot --init >/dev/null 2>&1
   tmux -L "$other_wine" new-session -d -x 80 -y 25 \
-    "while :; do WINEDEBUG=-all WINEPREFIX='$PWD/build/load-run-wine' wine cmd /c 'for /l %i in (1,1,100000) do @echo %i'; done"
+    "while :; do WINEDEBUG=-all WINEPREFIX='$PWD/build/load-run-wine' '$PWD/tools/wine' cmd /c 'for /l %i in (1,1,100000) do @echo %i'; done"
 }
 
 failed=0
