@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "answer_kind.h"
-#include "line_editor.h"
+#include "input_queue.h"
 #include "path_names.h"
 #include "platform.h"
 #include "utf8.h"
@@ -14,179 +14,13 @@ namespace velmora {
 
 namespace {
 
-using Traits = std::char_traits<char>;
-
 // How far a path answer's line is read ahead for the quote that closes
 // it: a path named by more would be refused anyway.
 constexpr std::size_t kPathLookahead = std::size_t{64} * 1024;
 
-// How much of the input is read at a time.
-constexpr std::size_t kInputChunk = 4096;
-
-struct InputState {
-  InputSetup setup;
-  LineEditorHandle editor;  // opened for the first edited line
-  // The one input queue: the bytes read that no answer has taken yet,
-  // from queue_start on.
-  std::string queue;
-  std::size_t queue_start = 0;
-  // Something other than whitespace was taken from the current line: its
-  // line end closes an answer, where a line without it answers nothing.
-  bool taken_on_line = false;
-  bool ended = false;
-};
-
-InputState state;
-
-bool IsSpace(Traits::int_type c) {
-  return c != Traits::eof() && IsWhitespace(Traits::to_char_type(c));
-}
-
 bool IsDigit(Traits::int_type c) { return c >= '0' && c <= '9'; }
 
-// Appends to `queue` one line of the test stream, its line end included,
-// or its first kInputChunk characters, asking for nothing after them;
-// false at its end.
-bool ReadStreamLine(std::streambuf* in, std::string* queue) {
-  std::size_t read = 0;
-  for (Traits::int_type c = in->sbumpc(); c != Traits::eof();
-       c = in->sbumpc()) {
-    queue->push_back(Traits::to_char_type(c));
-    if (c == '\n' || ++read == kInputChunk) return true;
-  }
-  return read > 0;
-}
-
-// Appends to the queue a line typed with the line editor, which writes the
-// held row as its prompt; false at the end of input.
-bool ReadTypedLine(AnswerKind kind) {
-  std::string line;
-  const bool read =
-      ReadEditedLine(state.editor.get(), TakeHeldRow(), kind, &line);
-  state.queue += line;
-  return read;
-}
-
-// Takes the next `count` characters of the queue, all there.
-void Take(std::size_t count) {
-  for (const char c :
-       std::string_view(state.queue).substr(state.queue_start, count)) {
-    if (c == '\n') {
-      state.taken_on_line = false;
-    } else if (!IsWhitespace(c)) {
-      state.taken_on_line = true;
-    }
-  }
-  state.queue_start += count;
-}
-
-// Drops from the queue what the answers have taken.
-void DropTaken() {
-  state.queue.erase(0, state.queue_start);
-  state.queue_start = 0;
-}
-
-// Reads more input behind what the queue holds, for an answer of `kind`: a
-// line of the test stream, a line typed with the editor, or what standard
-// input gives. False at the end of input.
-bool Refill(AnswerKind kind) {
-  DropTaken();
-  if (state.setup.stream != nullptr) {
-    return ReadStreamLine(state.setup.stream, &state.queue);
-  }
-  if (state.setup.line_editing && !state.editor) {
-    state.editor = OpenLineEditor(state.setup.files);
-    if (!state.editor) {
-      // No editor to be had: the prompt shows as written.
-      state.setup.line_editing = false;
-      StopHoldingRows();
-    }
-  }
-  if (state.editor) return ReadTypedLine(kind);
-  char chunk[kInputChunk];
-  const long n = ReadStandardInput(chunk, sizeof chunk);
-  if (n <= 0) return false;
-  state.queue.append(chunk, static_cast<std::size_t>(n));
-  return true;
-}
-
-// The characters of one answer of a kind, read from the queue.
-class AnswerReader {
- public:
-  explicit AnswerReader(AnswerKind kind) : kind_(kind) {}
-
-  // The next character of the input, left there; eof at its end.
-  Traits::int_type Peek() const {
-    if (state.queue_start == state.queue.size() && !Refill(kind_)) {
-      return Traits::eof();
-    }
-    return Traits::to_int_type(state.queue[state.queue_start]);
-  }
-
-  // Takes the current character, without waiting for the one after it: at
-  // a terminal that one is on the next line, not typed yet.
-  static void Consume() {
-    if (state.queue_start < state.queue.size()) Take(1);
-  }
-
-  // Takes the current character and returns the one after it.
-  Traits::int_type Advance() const {
-    Consume();
-    return Peek();
-  }
-
-  // Skips whitespace and returns the first other character, or eof, which
-  // it takes note of as the end of the input. At a terminal, a line that
-  // held nothing else shows the answer's prompt again on the new row.
-  Traits::int_type SkipWhitespace() const {
-    Traits::int_type c = Peek();
-    while (IsSpace(c)) {
-      const bool empty_line = c == '\n' && !state.taken_on_line;
-      Consume();
-      if (empty_line && state.setup.is_terminal) WriteRowAgain();
-      c = Peek();
-    }
-    if (c == Traits::eof()) state.ended = true;
-    return c;
-  }
-
-  // Discards the rest of the line, its line end included, and nothing
-  // after.
-  void DiscardRestOfLine() const {
-    for (Traits::int_type c = Peek(); c != Traits::eof(); c = Advance()) {
-      if (c == '\n') {
-        Consume();
-        return;
-      }
-    }
-  }
-
-  // The rest of the current line, up to its line end included, or at most
-  // `limit` characters of it, read into the queue without taking any. Sets
-  // `ends_line` when nothing follows it on its line.
-  std::string_view LineAhead(std::size_t limit, bool* ends_line) const {
-    while (true) {
-      const std::string_view ahead =
-          std::string_view(state.queue).substr(state.queue_start);
-      const std::size_t line_end = ahead.find('\n');
-      if (line_end != std::string_view::npos && line_end < limit) {
-        *ends_line = true;
-        return ahead.substr(0, line_end + 1);
-      }
-      if (ahead.size() >= limit) {
-        *ends_line = false;
-        return ahead.substr(0, limit);
-      }
-      if (!Refill(kind_)) {
-        *ends_line = true;  // the input ends there
-        return std::string_view(state.queue).substr(state.queue_start);
-      }
-    }
-  }
-
- private:
-  AnswerKind kind_;
-};
+InputState& state = TheInput();
 
 // Takes a path word that goes on past what the path answer reads of its
 // line, reading and dropping it as it comes, so that a line of any length

@@ -1,5 +1,6 @@
-// The program as a process among others: interrupted in the middle of a
-// file conversion, and reading a standard input opened non-blocking.
+// The program interrupted by an ending signal in the middle of a file
+// conversion, on one thread or two, with standard error a full pipe; and
+// nothing said once the result is in place.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,143 +20,16 @@
 #include <thread>
 #include <tuple>
 
+#include "process_fixture.h"
 #include "test_files.h"
-
 namespace velmora {
 
+namespace process_testing {
 namespace {
 
 using test_files::Listing;
 using test_files::ReadAll;
 using test_files::ScratchFolder;
-
-using Clock = std::chrono::steady_clock;
-
-// How long a wait goes on before it is taken for a failure: a minute, which
-// a passing test never meets, however busy the machine.
-constexpr int kDeadlineMs = 60000;
-constexpr auto kDeadline = std::chrono::milliseconds(kDeadlineMs);
-
-// A figure of the program's process from /proc: a line of `file` that
-// starts with `name`, such as "Threads:" in status or "wchar:" in io; -1
-// when it cannot be read.
-long long ProcessFigure(pid_t pid, const char* file, const std::string& name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size()));
-  }
-  return -1;
-}
-
-// Waits until the program has written `bytes` (its screens included);
-// false by the deadline.
-bool WaitForWritten(pid_t pid, long long bytes) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    if (ProcessFigure(pid, "io", "wchar:") >= bytes) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
-// The program's process, killed and reaped if it still runs when the
-// test ends, a failed assertion included.
-class Child {
- public:
-  explicit Child(pid_t pid) : pid_(pid) {}
-  ~Child() {
-    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t pid() const { return pid_; }
-
-  // Waits for it to end: its wait status.
-  int Wait() {
-    int status = 0;
-    if (waitpid(pid_, &status, 0) == pid_) pid_ = -1;
-    return status;
-  }
-
- private:
-  pid_t pid_;
-};
-
-// Starts the program in `folder` reading `input`, with the ending signals
-// at their default action whatever this test inherited; its standard
-// error into `error` when given, or onto the descriptor `error_fd`.
-pid_t Start(const std::string& folder, int input, const std::string& error = "",
-            int error_fd = -1) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    dup2(input, STDIN_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    if (!error.empty()) {
-      const int to = open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(to, STDERR_FILENO);
-    }
-    if (error_fd >= 0) dup2(error_fd, STDERR_FILENO);
-    const rlimit no_core = {0, 0};  // SIGQUIT must not leave a core file
-    setrlimit(RLIMIT_CORE, &no_core);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
-    execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-// Starts the program in `folder` with `dialogue` on its standard input.
-pid_t Start(const std::string& folder, const std::string& dialogue,
-            const std::string& error = "") {
-  int input[2];
-  if (pipe(input) != 0) return -1;
-  const pid_t pid = Start(folder, input[0], error);
-  close(input[0]);
-  const ssize_t written = write(input[1], dialogue.data(), dialogue.size());
-  static_cast<void>(written);
-  close(input[1]);
-  return pid;
-}
-
-// Waits until the program waits for more of its standard input: in a poll
-// of it (its first system call argument, the poll array, is read for fd
-// 0), or also, with `reading_counts`, in a read of it; false by the deadline,
-// or when it ended.
-bool WaitForStandardInput(pid_t pid, bool reading_counts) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    std::string descriptor;
-    call >> number >> descriptor;
-    if (number == SYS_poll || number == SYS_ppoll ||
-        (reading_counts && number == SYS_read && descriptor == "0x0")) {
-      return true;
-    }
-    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
-// Opens the FIFO for writing once the program has opened it for reading.
-int OpenWriterEnd(const std::string& fifo) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) return fd;
-    if (errno != ENXIO) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
-}
 
 struct InterruptCase {
   int sig;
@@ -368,90 +242,7 @@ TEST(Interrupt, AnEndingSignalLeavesTheFolderAsItWasWithTwoThreadsAtWork) {
   }
 }
 
-// A pipe whose reading end is non-blocking (its writer set O_NONBLOCK on a
-// shared description, say): the program waits for the answers instead of
-// taking the empty pipe for the end of its input.
-TEST(Input, ANonBlockingStandardInputIsWaitedOn) {
-  int input[2];
-  ASSERT_EQ(pipe(input), 0);
-  ASSERT_EQ(fcntl(input[0], F_SETFL, O_NONBLOCK), 0);
-  Child program(Start("/", input[0]));
-  ASSERT_GT(program.pid(), 0);
-  close(input[0]);
-  // It waits in a poll of its standard input, not at its end.
-  ASSERT_TRUE(WaitForStandardInput(program.pid(), false))
-      << "the program did not wait";
-  ASSERT_EQ(waitpid(program.pid(), nullptr, WNOHANG), 0);
-  const std::string answers = "5\n1\n";
-  ASSERT_EQ(write(input[1], answers.data(), answers.size()),
-            static_cast<ssize_t>(answers.size()));
-  close(input[1]);
-  const int status = program.Wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "status " << status;
-}
-
 }  // namespace
-
-namespace {
-
-// The program started with some of its standard streams closed (`velmora
-// >&- 2>&-`): a stream closed at start is held by the null device, so that
-// neither the source nor the destination takes its number and is mistaken
-// for it; an output closed at start is output lost (status 2, and the line
-// on standard error where that can be written).
-TEST(StandardStreams, ClosedAtStartTheyAreHeldAndOutputIsLost) {
-  const struct {
-    const char* name;
-    bool input, output, error;
-    int status;
-  } cases[] = {
-      {"output and error", false, true, true, 2},
-      {"output", false, true, false, 2},
-      {"error", false, false, true, 2},
-      {"input", true, false, false, 1},
-      {"none", false, false, false, 0},
-  };
-  const std::string lost =
-      "velmora : la sortie standard n'a pas pu etre ecrite.\n";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " closed");
-    const ScratchFolder scratch;
-    const std::string& folder = scratch.path();
-    ASSERT_FALSE(folder.empty());
-    test_files::WriteAll(folder + "/plain.bin", "plain");
-    test_files::WriteAll(folder + "/out.vel", "the old content");
-    test_files::WriteAll(folder + "/dialogue", "3\nplain.bin\nout.vel\n1\n1\n");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(127);
-      const int dialogue = open("dialogue", O_RDONLY);
-      const int screen = open("screen", O_WRONLY | O_CREAT, 0600);
-      const int error = open("error", O_WRONLY | O_CREAT, 0600);
-      for (const auto& [fd, from, closed] :
-           {std::tuple{0, dialogue, c.input}, std::tuple{1, screen, c.output},
-            std::tuple{2, error, c.error}}) {
-        if (closed) {
-          close(fd);
-        } else {
-          dup2(from, fd);
-        }
-      }
-      for (const int fd : {dialogue, screen, error}) close(fd);
-      execl(VELMORA_EXE, VELMORA_EXE, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    Child program(pid);
-    const int status = program.Wait();
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), c.status);
-    EXPECT_EQ(ReadAll(folder + "/out.vel"),
-              c.input ? "the old content" : test_files::Shifted("plain", 1));
-    EXPECT_EQ(ReadAll(folder + "/error"), c.output && !c.error ? lost : "");
-    EXPECT_EQ(ReadAll(folder + "/screen").empty(), c.output);
-  }
-}
-
-}  // namespace
+}  // namespace process_testing
 
 }  // namespace velmora
