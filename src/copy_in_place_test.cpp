@@ -16,6 +16,7 @@
 
 #include "backup.h"
 #include "forwarding_file_system.h"
+#include "memory_power_cut.h"
 #include "path_names.h"
 #include "replace_fixture.h"
 
@@ -124,12 +125,12 @@ TEST_F(CopyInPlaceTest, SetIdBitsAreOffBeforeTheFirstByteAndNeverOnNewContent) {
 // done, nothing is left there.
 TEST_F(CopyInPlaceTest, TheBackupIsOnTheDiskBeforeTheFirstByteChanges) {
   PrepareCopyInPlace(0644);
-  memory_.MakeDurable();
+  MakeDurable(memory_);
   bool looked = false;
   watching_->at_first_write = [&] {
     looked = true;
     MemoryFileSystem after;
-    memory_.PowerCutInto(&after, MemoryFileSystem::CutKeeps::kNothing, 0);
+    PowerCutInto(memory_, &after, CutKeeps::kNothing, 0);
     after.state_folder = state_ + "/";
     const std::vector<LeftBackup> left = LeftBackups(after);
     ASSERT_EQ(left.size(), 1u) << "no backup on the disk";

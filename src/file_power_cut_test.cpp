@@ -20,6 +20,7 @@
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
 #include "memory_file_system.h"
+#include "memory_power_cut.h"
 #include "path_names.h"
 #include "replace_fixture.h"
 
@@ -27,8 +28,6 @@ namespace velmora {
 
 namespace replace_testing {
 namespace {
-
-using CutKeeps = MemoryFileSystem::CutKeeps;
 
 // Runs `before_call` before each call of the file work, with how many came
 // before it and whether the call before could change what is on the disk:
@@ -97,7 +96,7 @@ class PowerCutTest : public ReplaceTest,
   // the other hard link, nothing but hidden staged names beside).
   Found Cut(CutKeeps keeps, unsigned seed, const std::string& when) {
     MemoryFileSystem after;
-    memory_.PowerCutInto(&after, keeps, seed);
+    PowerCutInto(memory_, &after, keeps, seed);
     const std::string how = when + ", keeping " +
                             (keeps == CutKeeps::kNothing      ? "nothing"
                              : keeps == CutKeeps::kEverything ? "everything"
@@ -168,7 +167,7 @@ TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
   const std::string small = plain_.substr(0, 3 * kFileBlockSize + 1000);
   Prepare(road.kind, small);
   plain_ = small;
-  memory_.MakeDurable();
+  MakeDurable(memory_);
   const std::uint64_t old_file = memory_.Index(HolderPath());
 
   CallWatch watch(memory_);
@@ -191,8 +190,8 @@ TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
     // Nothing changed since the last cut: every cut leaves what it left.
     if (changed) {
       found = EveryCut(when);
-      in_window = old_file != 0 && memory_.CurrentContents(old_file) !=
-                                       memory_.DurableContents(old_file);
+      in_window = old_file != 0 && CurrentContents(memory_, old_file) !=
+                                       DurableContents(memory_, old_file);
     }
     if (found.count(Found::kMixed) != 0) mixed.push_back(calls);
     if (in_window) window.push_back(calls);
