@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "answer_kind.h"
-#include "input.h"
+#include "input_setup.h"
 #include "line_editor.h"
 #include "writer.h"
 
