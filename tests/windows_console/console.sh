@@ -25,18 +25,19 @@ new_session() {
 
 # Starts the program in a fresh pane, in an empty folder unless kept,
 # under the locale LOCALE (C.UTF-8 unless set), which gives the console its
-# code pages; its standard error to ERRORS where that is set. With SLOWED
-# set, under strace: each write at an offset (a copy in place's) is made
-# 20 ms later and listed in $work/calls.
+# code pages; its standard error to ERRORS where that is set. With
+# KILLED_AT set to N, under strace: the program is killed (SIGKILL) as it
+# begins its Nth write at an offset into the file KILLED_IN, the writes
+# into it listed in $work/calls.
 start() {
   rm -f "$work/status" "$work/calls"
   mkdir -p "$folder"
-  local slowed=
-  if [ -n "${SLOWED:-}" ]; then
-    slowed="strace -f -qq -o '$work/calls' -e trace=pwrite64 -e inject=pwrite64:delay_enter=20ms"
+  local killed=
+  if [ -n "${KILLED_AT:-}" ]; then
+    killed="strace -f -qq -o '$work/calls' -P '$KILLED_IN' -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=$KILLED_AT"
   fi
   new_session console 80 25 \
-    "cd '$folder' && $locale_path LANG=${LOCALE:-C.UTF-8} $slowed '$wine' '$exe' ${ERRORS:+2>'$ERRORS'}; echo \$? > '$work/status'; sleep 3600"
+    "cd '$folder' && $locale_path LANG=${LOCALE:-C.UTF-8} $killed '$wine' '$exe' ${ERRORS:+2>'$ERRORS'}; echo \$? > '$work/status'; sleep 3600"
 }
 
 # The console's code page under LOCALE, as wine's command processor says.

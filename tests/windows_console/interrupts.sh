@@ -152,15 +152,17 @@ case_ctrl_c_around_a_copy_in_place() {
 }
 
 # A copy in place killed outright half way (SIGKILL, as a power cut ends
-# it): the destination held open by another program, the copy slowed down
-# by strace. The old content is whole in a backup in the state folder,
-# %LOCALAPPDATA%\velmora, with the destination's path beside it; the next
-# run names it at its file screen and leaves it there.
+# it): the destination held open by another program, so that the result is
+# copied over it; strace kills the program as it begins its fifth write of
+# 256 KiB into the destination, whatever the machine's speed. The old
+# content is whole in a backup in the state folder, %LOCALAPPDATA%\velmora,
+# with the destination's path beside it; the next run names it at its file
+# screen and leaves it there.
 case_a_copy_in_place_killed() {
   [ -n "$hold_open" ] || { skip "no program to hold a file open"; return; }
   command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null ||
     { skip "needs strace"; return; }
-  local state writer deadline backups
+  local state backups
   state=$(wine_folder LOCALAPPDATA '\velmora')
   rm -rf "$state"
   mkdir -p "$folder"
@@ -168,19 +170,14 @@ case_a_copy_in_place_killed() {
   head -c $((1 << 20)) /dev/urandom >"$folder/dst.bin"
   cp "$folder/dst.bin" "$work/old"
   hold "$folder/dst.bin" || { fail "the holder never held"; return; }
-  SLOWED=1 start
+  KILLED_AT=5 KILLED_IN=$folder/dst.bin start
   wait_for "   0) Quitter" || { fail "no main menu"; let_go; return; }
   keys 3 Enter src.bin Enter dst.bin Enter o Enter 1 Enter
-  # 4 blocks of 256 KiB backed up, then 32 copied over: killed in the copy.
-  deadline=$((SECONDS + 60))
-  until [ "$(grep -c '= 262144' "$work/calls" 2>/dev/null)" -ge 12 ]; do
-    [ "$SECONDS" -lt "$deadline" ] || { fail "no copy in place"; let_go; return; }
-    sleep 0.01
-  done
-  writer=$(grep '= 262144' "$work/calls" | tail -n 1 | cut -d ' ' -f 1)
-  kill -KILL "$writer"
-  wait_for_end || { fail "not ended by SIGKILL"; let_go; return; }
+  wait_for_end || { fail "not killed in the copy"; let_go; return; }
   let_go
+  [ "$(grep -c '= 262144' "$work/calls")" = 4 ] ||
+    { fail "not killed at the fifth block: $(cat "$work/calls")"; return; }
+  ! cmp -s "$folder/dst.bin" "$work/old" || fail "the copy never began"
   backups=$(compgen -G "$state/*.sauvegarde")
   [ -n "$backups" ] && [ "$(wc -l <<<"$backups")" = 1 ] ||
     { fail "no backup: $(ls -A "$state")"; return; }
