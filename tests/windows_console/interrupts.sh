@@ -50,9 +50,12 @@ ctrl_c_during_a_conversion_into() {
   stop_feeding
   [ "$(ls -A "$folder")" = "$before" ] || fail "the folder holds: $(ls -A "$folder")"
   [ "$(cat "$folder/$destination")" = "$old" ] || fail "the destination changed"
-  screen | grep -q "Progression" && fail "a progress line is left"
-  screen | grep -q -x -F "velmora : interrompu, $destination est inchange" ||
+  # The program's end is known before the console has drawn its last line:
+  # waited for, then the whole screen looked at.
+  wait_for "velmora : interrompu, $destination est inchange" &&
+    screen | grep -q -x -F "velmora : interrompu, $destination est inchange" ||
     fail "the interruption did not say what it spared"
+  screen | grep -q "Progression" && fail "a progress line is left"
   # STATUS_CONTROL_C_EXIT (0xC000013A), of which a POSIX shell sees the
   # low byte.
   [ "$(cat "$work/status")" = 58 ] || fail "status $(cat "$work/status")"
@@ -114,7 +117,8 @@ copy_in_place_interrupted() {
     screen | grep -q "interrompu" && fail "new content, and said unchanged"
   elif [ "$(cat "$folder/dst.bin")" = "old content" ]; then
     outcome="the old content"
-    [ -n "${ERRORS:-}" ] || screen | grep -q -x -F "velmora : interrompu, dst.bin est inchange" ||
+    [ -n "${ERRORS:-}" ] || { wait_for "velmora : interrompu, dst.bin est inchange" &&
+      screen | grep -q -x -F "velmora : interrompu, dst.bin est inchange"; } ||
       fail "old content, and not said so"
   else
     fail "neither old nor new ($(stat -c %s "$folder/dst.bin") bytes)"
