@@ -4,7 +4,6 @@
 # qemu-aarch64-static.
 set(VELMORA_CROSS_TRIPLE aarch64-linux-gnu)
 set(VELMORA_CROSS_PROCESSOR aarch64)
-set(VELMORA_DEB_ARCHITECTURE arm64)
 set(VELMORA_CROSS_LOADER /lib/ld-linux-aarch64.so.1)
 set(VELMORA_CROSS_QEMU qemu-aarch64-static)
 include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)

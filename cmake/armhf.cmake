@@ -4,7 +4,6 @@
 # runs under qemu-arm-static.
 set(VELMORA_CROSS_TRIPLE arm-linux-gnueabihf)
 set(VELMORA_CROSS_PROCESSOR armv7l)
-set(VELMORA_DEB_ARCHITECTURE armhf)
 set(VELMORA_CROSS_LOADER /lib/ld-linux-armhf.so.3)
 set(VELMORA_CROSS_QEMU qemu-arm-static)
 include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)

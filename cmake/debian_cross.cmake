@@ -3,7 +3,6 @@
 #   VELMORA_CROSS_TRIPLE      the GNU triple of Debian's cross compiler and
 #                             of its multiarch libraries (libedit-dev:ARCH)
 #   VELMORA_CROSS_PROCESSOR   CMAKE_SYSTEM_PROCESSOR
-#   VELMORA_DEB_ARCHITECTURE  the .deb's architecture
 #   VELMORA_CROSS_LOADER      the architecture's dynamic loader
 #   VELMORA_CROSS_QEMU        the qemu-user program that runs it elsewhere
 set(CMAKE_SYSTEM_NAME Linux)

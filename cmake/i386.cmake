@@ -4,7 +4,6 @@
 # kernel that runs 32-bit programs, else under qemu-i386-static.
 set(VELMORA_CROSS_TRIPLE i686-linux-gnu)
 set(VELMORA_CROSS_PROCESSOR i686)
-set(VELMORA_DEB_ARCHITECTURE i386)
 set(VELMORA_CROSS_LOADER /lib/ld-linux.so.2)
 set(VELMORA_CROSS_QEMU qemu-i386-static)
 include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)

@@ -8,19 +8,16 @@
 # installer of a newer version replaces it, the older one gone; uninstalling
 # leaves no file, folder, shortcut or registry key of it.
 #
-# Usage: msi_test.sh WINE MSI WXS FILES WIXL VERSION
-#   WXS, FILES and WIXL make the other installers from the same description
-#   and files (cmake/msi_same_version.cmake, beside WXS, finishes each).
+# Usage: msi_test.sh WINE MSI MAKE_MSI FILES VERSION
+#   MAKE_MSI (cmake/windows_msi.cmake) makes the other installers, as the
+#   build does, from the staged files in FILES.
 set -u
 wine=$1
 msi=$2
-wxs=$3
+make_msi=$3
 files=$4
-wixl=$5
-version=$6
-for tool in "$wine" "$wixl"; do
-  command -v "$tool" >/dev/null || { echo "skipped: needs $tool"; exit 77; }
-done
+version=$5
+command -v "$wine" >/dev/null || { echo "skipped: needs $wine"; exit 77; }
 [ -f "$msi" ] || { echo "skipped: no installer at $msi"; exit 77; }
 
 work=$(mktemp -d)
@@ -32,24 +29,26 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Builds the installer of VERSION from the same description and files, as
-# the build does, into $work/NAME.msi.
+# Builds the installer of VERSION from the files in FROM, as the build
+# does, into $work/NAME.msi.
 build_installer() {
-  local version=$1 name=$2
-  (cd "$files" && "$wixl" -a x64 -D Version="$version" -D SourceDir=. \
-    -o "$work/$name.msi" "$wxs") &&
-    cmake -D MSI="$work/$name.msi" -P "$(dirname "$wxs")/msi_same_version.cmake" ||
+  local version=$1 name=$2 from=$3
+  cmake -D MSI="$work/$name.msi" -D FILES="$from" -D VERSION="$version" \
+    -D SOURCE_DIR="$(dirname "$make_msi")/.." -P "$make_msi" ||
     { echo "the installer of $version could not be built" >&2; exit 1; }
 }
-# The same version rebuilt; one that differs in the fourth field alone
-# (the Windows installer compares the first three); a newer version, the
-# third field up by one.
+# The same version rebuilt with other contents (the same contents give
+# the same installer, byte for byte); one that differs in the fourth field
+# alone (the Windows installer compares the first three); a newer version,
+# the third field up by one.
 IFS=. read -r major minor patch fourth <<<"$version"
 fourth_up="$major.$minor.$patch.$((${fourth:-0} + 1))"
 newer="$major.$minor.$((patch + 1)).0"
-build_installer "$version" rebuilt
-build_installer "$fourth_up" fourth
-build_installer "$newer" newer
+cp -R "$files" "$work/other"
+printf 'Reconstruit.\r\n' >>"$work/other/LISEZMOI.txt"
+build_installer "$version" rebuilt "$work/other"
+build_installer "$fourth_up" fourth "$files"
+build_installer "$newer" newer "$files"
 
 "$wine" wineboot --init >/dev/null 2>&1
 drive=$WINEPREFIX/drive_c
