@@ -44,9 +44,11 @@ traced() {
 }
 
 # The line number in trace.txt of the first line after line AFTER that
-# matches the extended regular expression PATTERN; empty for none.
+# matches the extended regular expression PATTERN; empty for none. The
+# pattern reaches awk through the environment, as written: awk -v would
+# take its backslashes as escapes, each awk its own way.
 line_of() {
-  awk -v after="$1" -v pattern="$2" 'NR > after && $0 ~ pattern { print NR; exit }' trace.txt
+  pattern=$2 awk -v after="$1" 'NR > after && $0 ~ ENVIRON["pattern"] { print NR; exit }' trace.txt
 }
 
 # The rename that puts the result at the file named NAME, then an fsync of
@@ -126,7 +128,7 @@ if [ "$(id -u)" = 0 ] && printf 'old content' >d/mounted.vel &&
   if [ -z "$descriptor" ]; then
     fail "the destination never opened to be written"
   else
-    written=$(awk -v d="pwrite64\\\\($descriptor, " '$0 ~ d { n = NR } END { print n }' trace.txt)
+    written=$(pattern="pwrite64\\($descriptor, " awk '$0 ~ ENVIRON["pattern"] { n = NR } END { print n }' trace.txt)
     synced=$(line_of "${written:-0}" "fsync\\($descriptor\\) += 0")
     said=$(line_of 0 "write\\(1, .*termine avec succes")
     [ -n "$written" ] || fail "nothing copied over in place"
