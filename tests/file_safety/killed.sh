@@ -35,15 +35,18 @@ group_killed() {
   row="SIGKILL during a copy in place, then the next run"
   if can_slow_down; then
     # A folder that allows the run no new file: root runs it as nobody,
-    # anyone else in a folder of mode 555. Blocks of 256 KiB: 16 converted
-    # into the temporary folder, 4 of the old content backed up in the
-    # state folder, then 16 copied over the destination; or the end.
+    # anyone else in a folder of mode 555. The 4 MiB result is copied over
+    # the destination in 16 blocks of 256 KiB, once the old content is
+    # backed up in the state folder; strace kills the program as it begins
+    # the copy's block 2, 8 or 14 (a kill sent once the trace showed a
+    # block would come after the copy's end on a busy machine); or the run
+    # ends by itself.
     local state=$work/state as=self folder_mode=555
     if root; then
       as=other
       folder_mode=755
     fi
-    for blocks in 26 30 34 end; do
+    for blocks in 2 8 14 end; do
       fresh "$folder_mode" $((4 << 20))
       rm -rf "$state"
       mkdir -m 700 "$state"
@@ -53,13 +56,13 @@ group_killed() {
       chmod 666 room/out.vel
       chmod "$folder_mode" room
       cp room/out.vel old
-      if [ "$as" = other ]; then
-        XDG_STATE_HOME=$state TMPDIR=$work/tmp interrupted_run "$blocks" \
-          write,pwrite64 KILL setpriv --reuid=65534 --regid=65534 \
-          --clear-groups "$program"
+      local run=("$program")
+      [ "$as" = other ] &&
+        run=(setpriv --reuid=65534 --regid=65534 --clear-groups "$program")
+      if [ "$blocks" = end ]; then
+        XDG_STATE_HOME=$state TMPDIR=$work/tmp interrupted_run end write KILL "${run[@]}"
       else
-        XDG_STATE_HOME=$state TMPDIR=$work/tmp interrupted_run "$blocks" \
-          write,pwrite64 KILL "$program"
+        XDG_STATE_HOME=$state TMPDIR=$work/tmp killed_at_destination_block "$blocks" "${run[@]}"
       fi
       local backups=("$state"/velmora/*.sauvegarde)
       if [ "$blocks" = end ]; then
@@ -68,18 +71,18 @@ group_killed() {
         [ -z "$(names_in "$state/velmora")" ] ||
           fail "left in the state folder: $(names_in "$state/velmora")"
       elif [ ! -e "${backups[0]}" ]; then
-        fail "after $blocks blocks: no backup (status $status)"
+        fail "killed at block $blocks of the copy: no backup (status $status)"
       else
-        cmp -s "${backups[0]}" old || fail "after $blocks blocks: the backup is not the old content"
+        cmp -s "${backups[0]}" old || fail "killed at block $blocks of the copy: the backup is not the old content"
         [ "$(cat "${backups[0]%.sauvegarde}.chemin")" = "$work/room/out.vel" ] ||
-          fail "after $blocks blocks: the record says: $(cat "${backups[0]%.sauvegarde}.chemin")"
+          fail "killed at block $blocks of the copy: the record says: $(cat "${backups[0]%.sauvegarde}.chemin")"
         cmp -s room/out.vel old || cmp -s room/out.vel expected ||
-          echo "  after $blocks blocks the destination is part old, part new, as a kill leaves it"
+          echo "  killed at block $blocks of the copy, the destination is part old, part new"
         # The next run names it at its file screen, and leaves it.
         printf '3\nnulle-part\n1\n' |
           XDG_STATE_HOME=$state as_user "$as" "$program" >/dev/null 2>next.err
         grep -q -x -F "velmora : une copie interrompue a laisse le contenu d'origine de $work/room/out.vel dans ${backups[0]}" next.err ||
-          fail "after $blocks blocks, the next run said: $(cat next.err)"
+          fail "killed at block $blocks of the copy, the next run said: $(cat next.err)"
         [ -e "${backups[0]}" ] || fail "the next run removed the backup"
       fi
       chmod u+w room

@@ -84,6 +84,20 @@ interrupted_run() {
   return "$reached"
 }
 
+# Encrypts room/plain.bin into room/out.vel with key 7 by COMMAND..., which
+# strace kills as it begins its BLOCKth write into room/out.vel (a copy in
+# place writes it with pwrite64, a block of 256 KiB at a time): the moment
+# is the program's own, whatever the machine's speed. $status is how the
+# run ended; $work/calls lists the writes into room/out.vel.
+killed_at_destination_block() {
+  local block=$1
+  shift
+  printf '3\nroom/plain.bin\nroom/out.vel\n7\n1\n' >dialogue
+  strace -f -qq -o "$work/calls" -P "$work/room/out.vel" -e trace=pwrite64 \
+    -e "inject=pwrite64:signal=KILL:when=$block" "$@" <dialogue >/dev/null 2>&1
+  status=$?
+}
+
 # Two runs, keys 3 and 5, one destination, each copying over it in place,
 # the first slowed down so that the second meets its copy: the destination
 # ends as one whole result, and both runs report their success.
