@@ -3,12 +3,15 @@
 // anything between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "byte_loop.h"
 #include "console.h"
@@ -194,16 +197,28 @@ TEST_P(FaultTable, AShortReadBackNeverEndsInAShortenedFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, FaultTable, ::testing::ValuesIn(kRoads),
-                         [](const ::testing::TestParamInfo<Road>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) {
-                               name += *c;
-                             }
-                           }
-                           return name;
-                         });
+// The roads whose byte loop runs on two threads, or on one: the test's name
+// says which (TwoThreads/, OneThread/), and the thread checker runs the
+// first alone, having nothing to find where no second thread starts.
+std::vector<Road> RoadsOn(bool two_stages) {
+  std::vector<Road> roads;
+  std::copy_if(std::begin(kRoads), std::end(kRoads), std::back_inserter(roads),
+               [&](const Road& road) { return road.two_stages == two_stages; });
+  return roads;
+}
+
+std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoThreads, FaultTable,
+                         ::testing::ValuesIn(RoadsOn(true)), RoadName);
+INSTANTIATE_TEST_SUITE_P(OneThread, FaultTable,
+                         ::testing::ValuesIn(RoadsOn(false)), RoadName);
 
 }  // namespace
 }  // namespace replace_testing

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "backup.h"
+#include "byte_loop.h"
 #include "faulty_file_system.h"
 #include "forwarding_file_system.h"
 #include "memory_file_system.h"
@@ -162,9 +163,13 @@ class PowerCutTest : public ReplaceTest,
   std::string result_;  // what the source encrypted with key 1 gives
 };
 
+// Several blocks, and one thread: the roads are named OneThread.
+constexpr std::size_t kSmallSource = 3 * kFileBlockSize + 1000;
+static_assert(kSmallSource < kTwoStageMinimum);
+
 TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
   const Road& road = GetParam();
-  const std::string small = plain_.substr(0, 3 * kFileBlockSize + 1000);
+  const std::string small = plain_.substr(0, kSmallSource);
   Prepare(road.kind, small);
   plain_ = small;
   MakeDurable(memory_);
@@ -224,8 +229,9 @@ TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
   }
 }
 
+// A source of under a mebibyte: the byte loop runs on one thread.
 INSTANTIATE_TEST_SUITE_P(
-    Roads, PowerCutTest,
+    OneThread, PowerCutTest,
     ::testing::Values(
         Road{"new, unnamed staging", kNew},
         Road{"existing, unnamed staging", kExisting},
