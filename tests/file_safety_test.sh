@@ -15,6 +15,15 @@
 # Usage: file_safety_test.sh VELMORA GROUP
 #   GROUP: folders, owners, lists, output, killed, copy, fuse or reasons
 set -u
+# The rows send the program SIGINT, SIGTERM and the like. A shell started
+# with a signal ignored (a background job of a script without job control,
+# and whatever it starts) cannot give the signal its default action back,
+# and the program would inherit it ignored: the script runs again, once,
+# with those signals at their defaults.
+if [ -z "${VELMORA_DEFAULT_SIGNALS:-}" ] && env --default-signal=INT true 2>/dev/null; then
+  VELMORA_DEFAULT_SIGNALS=1 exec env --default-signal=HUP,INT,QUIT,TERM \
+    bash "${BASH_SOURCE[0]}" "$@"
+fi
 # LeakSanitizer cannot work under a tracer, which some rows use: a
 # sanitizer build leaves it out.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
