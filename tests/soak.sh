@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Soak: one run of tens of thousands of passes through every screen must
-# need no more memory than a run of ten passes. Prints both peaks (maximum
-# resident set, from GNU time) and fails when the long run's is larger by
-# more than 256 KiB.
+# need no more memory than a run of ten passes.
+#
+# Memory is bounded by the data size limit (ulimit -d: heap and private
+# writable mappings), not compared as peak resident sets. A resident set
+# mostly counts shared library pages, and which of those are mapped moves
+# by a couple of hundred KiB from run to run (address layout, what the
+# page cache holds), as much as a slow leak adds. The data size a run
+# needs is the same to the KiB in every run. So: find the least limit
+# under which ten passes run, then run the long dialogue under it plus
+# 256 KiB. A leak of one small block a pass (20,000 blocks of 32 bytes)
+# is past that margin; malloc then fails and the run ends otherwise than
+# the dialogue says.
 #
 # Usage: soak.sh PROGRAM [PASSES]
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 passes=${2:-20000}
-command -v /usr/bin/time >/dev/null || { echo "skipped: needs GNU time"; exit 77; }
+margin_kib=256
+ceiling_kib=$((64 * 1024))
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -35,18 +45,39 @@ dialogue() {
 dialogue 10 > short.txt
 dialogue "$passes" > long.txt
 
-peak_kib() {
+# Runs a dialogue under a data size limit in KiB. True when it ran to its
+# end: the passes include failing screens on purpose, so 1 at the end
+# gives 2, and the file crypted and back is the one it started from.
+runs_within() {
   local status=0
-  /usr/bin/time -f %M -o peak.txt "$program" < "$1" > /dev/null || status=$?
-  # The passes include failing screens on purpose: 1 at the end gives 2.
-  [ "$status" = 2 ] || { echo "the program ended with status $status" >&2; exit 1; }
-  cmp -s plain.bin back.bin || { echo "round trip failed" >&2; exit 1; }
-  tail -n 1 peak.txt
+  rm -f back.bin
+  (ulimit -d "$1" && exec "$program") < "$2" > /dev/null 2> errors.txt || status=$?
+  [ "$status" = 2 ] && cmp -s plain.bin back.bin
 }
-short=$(peak_kib short.txt)
-long=$(peak_kib long.txt)
-echo "soak: peak memory ${short} KiB for 10 passes, ${long} KiB for ${passes} passes (11 screens a pass)"
-if [ "$long" -gt $((short + 256)) ]; then
-  echo "memory grows with the number of passes" >&2
+
+# The least limit in KiB under which a dialogue runs, by bisection: the
+# run needs the same data size every time.
+least_kib() {
+  local fails=0 runs=$ceiling_kib middle
+  runs_within "$runs" "$1" || {
+    echo "the short run fails even with $ceiling_kib KiB of data:" >&2
+    tail -n 5 errors.txt >&2
+    exit 1
+  }
+  while ((runs - fails > 1)); do
+    middle=$(((fails + runs) / 2))
+    if runs_within "$middle" "$1"; then runs=$middle; else fails=$middle; fi
+  done
+  echo "$runs"
+}
+
+short_kib=$(least_kib short.txt)
+limit_kib=$((short_kib + margin_kib))
+echo "soak: 10 passes run within ${short_kib} KiB of data;" \
+  "${passes} passes (11 screens a pass) must run within ${limit_kib} KiB"
+if ! runs_within "$limit_kib" long.txt; then
+  echo "the long run did not end as its dialogue says: memory grows with the number of passes" >&2
+  tail -n 5 errors.txt >&2
   exit 1
 fi
+echo "soak: the long run ran within ${limit_kib} KiB"
