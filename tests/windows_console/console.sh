@@ -187,17 +187,49 @@ encrypt_into() {
 windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # Holds FILE open as another program may, letting it be written but not
-# replaced, until $work/release appears; $holder is its process. False
-# when it never held it.
+# replaced, until $work/release appears; $holder is its process. A holder
+# that ends without holding (its open refused: wineserver may not yet have
+# closed what an ended process had open) is started again, and what the
+# first and the last said is printed. False when none held it within a
+# minute.
 hold() {
+  local deadline=$((SECONDS + 60)) tries=0 first= last=
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    tries=$((tries + 1))
+    hold_once "$1" "$deadline" && {
+      [ -z "$first" ] || echo "  the holder held at try $tries; try 1: $first"
+      return 0
+    }
+    last=$hold_refusal
+    first=${first:-$last}
+  done
+  echo "  the holder did not hold within a minute: $tries tries; try 1: $first; try $tries: $last"
+  return 1
+}
+
+# One try of hold's, until DEADLINE (in $SECONDS): true when the holder
+# holds the file; else $hold_refusal says what it said.
+hold_once() {
+  local status=0
   rm -f "$work/ready" "$work/release"
   "$wine" "$hold_open" "$(windows_path "$1")" \
     "$(windows_path "$work/ready")" "$(windows_path "$work/release")" \
-    >/dev/null 2>&1 7>&- 9>&- &
+    >/dev/null 2>"$work/holder.errors" 7>&- 9>&- &
   holder=$!
-  local deadline=$((SECONDS + 60))
   until [ -e "$work/ready" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
+    if ! kill -0 "$holder" 2>/dev/null; then
+      wait "$holder" 2>/dev/null || status=$?
+      [ -e "$work/ready" ] && return 0
+      hold_refusal="status $status, $(tr -d '\r' <"$work/holder.errors" | grep hold_open || echo "nothing said")"
+      sleep 0.2
+      return 1
+    fi
+    if [ "$SECONDS" -ge "$2" ]; then
+      hold_refusal="not ready yet"
+      kill "$holder" 2>/dev/null
+      wait "$holder" 2>/dev/null
+      return 1
+    fi
     sleep 0.05
   done
 }
