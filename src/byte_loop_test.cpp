@@ -24,9 +24,9 @@ using test_files::Shifted;
 // the byte-at-a-time definition; and with a read or a write that fails at a
 // chosen call. The file system it is given reads from and writes to
 // memory; each stage calls it from a thread of its own.
-class MemoryFileSystem final : public ForwardingFileSystem {
+class StringFileSystem final : public ForwardingFileSystem {
  public:
-  explicit MemoryFileSystem(FileSystem& unused)
+  explicit StringFileSystem(FileSystem& unused)
       : ForwardingFileSystem(unused) {}
 
   std::string source;
@@ -65,7 +65,7 @@ class ByteLoopTest : public ::testing::Test {
  protected:
   // A fresh source of `size` bytes, every value present.
   void Fill(std::size_t size) {
-    memory_ = std::make_unique<MemoryFileSystem>(system_);
+    memory_ = std::make_unique<StringFileSystem>(system_);
     memory_->source.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
       memory_->source[i] = static_cast<char>(i * 131 + i / 256);
@@ -82,7 +82,7 @@ class ByteLoopTest : public ::testing::Test {
   }
 
   SystemFileSystem system_;
-  std::unique_ptr<MemoryFileSystem> memory_;
+  std::unique_ptr<StringFileSystem> memory_;
   std::vector<std::uint64_t> told_;
 };
 

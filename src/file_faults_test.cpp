@@ -24,7 +24,7 @@ namespace replace_testing {
 namespace {
 
 // How the result reaches the destination in a fault table's runs.
-struct Road {
+struct FaultRoad {
   const char* name;
   bool two_stages;      // a source large enough for two threads
   bool existing;        // an existing destination, else a new one
@@ -35,7 +35,7 @@ struct Road {
   bool full_folder = false;         // the first temporary folder is full
 };
 
-const Road kRoads[] = {
+const FaultRoad kRoads[] = {
     {"new, one thread", false, false, false, false},
     {"existing, one thread", false, true, false, false},
     {"new, two threads", true, false, false, false},
@@ -54,26 +54,26 @@ const Road kRoads[] = {
      false, false, false, true},
 };
 
-void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+void PrintTo(const FaultRoad& road, std::ostream* out) { *out << road.name; }
 
 class FaultTable : public ReplaceTest,
-                   public ::testing::WithParamInterface<Road> {
+                   public ::testing::WithParamInterface<FaultRoad> {
  protected:
   // The source the road's result is made of: large enough for two
   // threads where the road wants them.
   std::string Plain() const {
-    const Road& road = GetParam();
+    const FaultRoad& road = GetParam();
     return road.two_stages ? plain_
                            : plain_.substr(0, 3 * kFileBlockSize + 1000);
   }
   Kind KindOf() const {
-    const Road& road = GetParam();
+    const FaultRoad& road = GetParam();
     return road.existing ? kExisting : kNew;
   }
 
   // Sets the folders up afresh, with the faults that make the road.
   void PrepareRoad() {
-    const Road& road = GetParam();
+    const FaultRoad& road = GetParam();
     Prepare(KindOf(), Plain());
     Faults& faults = files_.faults;
     if (road.folder_refuses) faults.refuse_in = near_ + "/";
@@ -88,7 +88,7 @@ class FaultTable : public ReplaceTest,
 // its last occurrence in a clean run, on every road the result may take.
 TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
   {
-    const Road& road = GetParam();
+    const FaultRoad& road = GetParam();
     const std::string plain = Plain();
     const Kind kind = KindOf();
     PrepareRoad();
@@ -167,7 +167,7 @@ TEST_P(FaultTable, EveryCallFailingInTurnLeavesTheOldOrTheNew) {
 // copy can be complete from. Either the whole new content with success, or
 // the old content with the write error: never a shortened file.
 TEST_P(FaultTable, AShortReadBackNeverEndsInAShortenedFile) {
-  const Road& road = GetParam();
+  const FaultRoad& road = GetParam();
   const std::string plain = Plain();
   // Whether the road reads the staged result back to copy it over.
   const bool copies =
@@ -200,14 +200,15 @@ TEST_P(FaultTable, AShortReadBackNeverEndsInAShortenedFile) {
 // The roads whose byte loop runs on two threads, or on one: the test's name
 // says which (TwoThreads/, OneThread/), and the thread checker runs the
 // first alone, having nothing to find where no second thread starts.
-std::vector<Road> RoadsOn(bool two_stages) {
-  std::vector<Road> roads;
-  std::copy_if(std::begin(kRoads), std::end(kRoads), std::back_inserter(roads),
-               [&](const Road& road) { return road.two_stages == two_stages; });
+std::vector<FaultRoad> RoadsOn(bool two_stages) {
+  std::vector<FaultRoad> roads;
+  std::copy_if(
+      std::begin(kRoads), std::end(kRoads), std::back_inserter(roads),
+      [&](const FaultRoad& road) { return road.two_stages == two_stages; });
   return roads;
 }
 
-std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
+std::string RoadName(const ::testing::TestParamInfo<FaultRoad>& info) {
   std::string name;
   for (const char* c = info.param.name; *c; ++c) {
     if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;

@@ -72,7 +72,7 @@ class CallWatch final : public ForwardingFileSystem {
   bool changed_ = true;
 };
 
-struct Road {
+struct PowerCutRoad {
   const char* name;
   Kind kind;
   bool no_unnamed = false;      // staged under hidden names
@@ -81,13 +81,13 @@ struct Road {
   int failing_write_at = 0;     // this WriteAt fails: the old content put back
 };
 
-void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+void PrintTo(const PowerCutRoad& road, std::ostream* out) { *out << road.name; }
 
 // What a cut leaves of the destination.
 enum class Found { kOld, kNew, kAbsent, kMixed };
 
 class PowerCutTest : public ReplaceTest,
-                     public ::testing::WithParamInterface<Road> {
+                     public ::testing::WithParamInterface<PowerCutRoad> {
  protected:
   // The file the result goes to and the folders a cut is looked at in.
   std::string HolderPath() const { return Holder(GetParam().kind); }
@@ -168,7 +168,7 @@ constexpr std::size_t kSmallSource = 3 * kFileBlockSize + 1000;
 static_assert(kSmallSource < kTwoStageMinimum);
 
 TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
-  const Road& road = GetParam();
+  const PowerCutRoad& road = GetParam();
   const std::string small = plain_.substr(0, kSmallSource);
   Prepare(road.kind, small);
   plain_ = small;
@@ -233,20 +233,23 @@ TEST_P(PowerCutTest, EveryCutLeavesTheOldOrTheWholeResult) {
 INSTANTIATE_TEST_SUITE_P(
     OneThread, PowerCutTest,
     ::testing::Values(
-        Road{"new, unnamed staging", kNew},
-        Road{"existing, unnamed staging", kExisting},
-        Road{"new, named staging", kNew, true},
-        Road{"existing, named staging", kExisting, true},
-        Road{"symbolic link", kSymbolicLink}, Road{"hard link", kHardLink},
-        Road{"copied over in place, staged beside", kExisting, false, true},
-        Road{"copied over in place, staged in the temporary folder", kExisting,
-             false, false, true},
-        Road{"copied over in place, named staging", kExisting, true, true},
+        PowerCutRoad{"new, unnamed staging", kNew},
+        PowerCutRoad{"existing, unnamed staging", kExisting},
+        PowerCutRoad{"new, named staging", kNew, true},
+        PowerCutRoad{"existing, named staging", kExisting, true},
+        PowerCutRoad{"symbolic link", kSymbolicLink},
+        PowerCutRoad{"hard link", kHardLink},
+        PowerCutRoad{"copied over in place, staged beside", kExisting, false,
+                     true},
+        PowerCutRoad{"copied over in place, staged in the temporary folder",
+                     kExisting, false, false, true},
+        PowerCutRoad{"copied over in place, named staging", kExisting, true,
+                     true},
         // The backup written once, the new content's second block failing:
         // the old content put back.
-        Road{"copy in place failed, old content put back", kExisting, false,
-             true, false, 3}),
-    [](const ::testing::TestParamInfo<Road>& info) {
+        PowerCutRoad{"copy in place failed, old content put back", kExisting,
+                     false, true, false, 3}),
+    [](const ::testing::TestParamInfo<PowerCutRoad>& info) {
       std::string name;
       for (const char c : std::string(info.param.name)) {
         if (std::isalnum(static_cast<unsigned char>(c))) name += c;

@@ -16,8 +16,6 @@ namespace velmora {
 namespace pty_testing {
 namespace {
 
-const char kSubmenu[] = "  0) Retour\r\n>";
-
 // The character that a byte is shown as: code page 850 from the C
 // library's own tables for the bytes above 0x7F, the pictures U+2400 on for
 // the controls, U+2420 for the blank, U+2421 for DEL. Empty where the C

@@ -21,7 +21,6 @@ using test_files::ReadAll;
 using test_files::Shifted;
 using test_files::WriteAll;
 
-const char kSubmenu[] = "  0) Retour\r\n>";
 const char kLetGo[] =
     "velmora : un seul mot est lu, le reste de la ligne est ignore : ";
 

@@ -43,6 +43,7 @@ inline constexpr char kClear[] = "\x1b[H\x1b[2J\x1b[3J";
 inline constexpr char kPause[] = "Appuyez sur une touche pour continuer...";
 inline constexpr char kMenu[] = "   0) Quitter\r\n>";
 inline constexpr char kFollowUp[] = "0)Menu - 1)Quitter\r\n>";
+inline constexpr char kSubmenu[] = "  0) Retour\r\n>";
 
 // How long a wait goes on before it is taken for a failure: a minute, which
 // a passing test never meets, however busy the machine.
