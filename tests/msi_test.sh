@@ -23,6 +23,11 @@ command -v "$wine" >/dev/null || { echo "skipped: needs $wine"; exit 77; }
 work=$(mktemp -d)
 trap 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
+# One wine server for the whole test, started first and stopped at the
+# end: left to itself it ends three seconds after its last program, and
+# an installer started as it ends can find it half gone.
+mkdir -p "$WINEPREFIX"
+wineserver -p60 || true
 failures=0
 fail() {
   echo "FAIL $*" >&2

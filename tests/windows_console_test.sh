@@ -34,6 +34,12 @@ export WINEDEBUG=-all
 # A wine prefix of its own, made anew: nothing the user's, or another
 # program's, left in theirs changes the console.
 export WINEPREFIX=$work/prefix
+mkdir -p "$WINEPREFIX"
+# One wine server for the whole test, started first and stopped at the
+# end. Left to itself, it ends three seconds after its last program, and a
+# program started as it ends can find it half gone: on a busy machine the
+# gap between two cases' programs reaches that.
+wineserver -p60 || true
 "$wine" wineboot --init >/dev/null 2>&1
 
 failures=0
@@ -46,6 +52,7 @@ fail() {
   echo "FAIL $case_name: $*" >&2
   echo "--- the screen:" >&2
   screen >&2
+  [ ! -s "$work/status" ] || echo "--- the program ended with status $(cat "$work/status")" >&2
   failures=$((failures + 1))
 }
 
