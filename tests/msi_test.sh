@@ -27,7 +27,7 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all
 # end: left to itself it ends three seconds after its last program, and
 # an installer started as it ends can find it half gone.
 mkdir -p "$WINEPREFIX"
-wineserver -p60 || true
+wineserver -p60 </dev/null >/dev/null 2>&1 || true
 failures=0
 fail() {
   echo "FAIL $*" >&2

@@ -39,7 +39,7 @@ mkdir -p "$WINEPREFIX"
 # end. Left to itself, it ends three seconds after its last program, and a
 # program started as it ends can find it half gone: on a busy machine the
 # gap between two cases' programs reaches that.
-wineserver -p60 || true
+wineserver -p60 </dev/null >/dev/null 2>&1 || true
 "$wine" wineboot --init >/dev/null 2>&1
 
 failures=0
