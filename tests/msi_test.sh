@@ -24,8 +24,9 @@ work=$(mktemp -d)
 trap 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 # One wine server for the whole test, started first and stopped at the
-# end: left to itself it ends three seconds after its last program, and
-# an installer started as it ends can find it half gone.
+# end: Debian's wine starts one that ends with its last program, and each
+# step would start a server anew, which could meet the one before still
+# ending.
 mkdir -p "$WINEPREFIX"
 wineserver -p60 </dev/null >/dev/null 2>&1 || true
 failures=0

@@ -36,9 +36,9 @@ export WINEDEBUG=-all
 export WINEPREFIX=$work/prefix
 mkdir -p "$WINEPREFIX"
 # One wine server for the whole test, started first and stopped at the
-# end. Left to itself, it ends three seconds after its last program, and a
-# program started as it ends can find it half gone: on a busy machine the
-# gap between two cases' programs reaches that.
+# end. Debian's wine starts one that ends with its last program: each
+# case's program would start a server anew, load the prefix's registry
+# again, and could meet the one before still ending.
 wineserver -p60 </dev/null >/dev/null 2>&1 || true
 "$wine" wineboot --init >/dev/null 2>&1
 
